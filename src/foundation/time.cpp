@@ -1,0 +1,32 @@
+#include "foundation/time.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+
+namespace apv {
+
+std::int64_t gf_systemNow()
+{
+    using namespace std::chrono;
+    return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+std::string gf_timeText(std::int64_t t)
+{
+    using namespace std::chrono;
+    static constexpr const char* dayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const sys_seconds tp{seconds{t}};
+    const auto day = floor<days>(tp);
+    const year_month_day ymd{day};
+    const weekday wd{day};
+    const hh_mm_ss hms{tp - day};
+    return fmt::format("{} {} {:02} {:02}:{:02}:{:02} {:04}", dayNames[wd.c_encoding()],
+                       monthNames[static_cast<unsigned>(ymd.month()) - 1], static_cast<unsigned>(ymd.day()),
+                       hms.hours().count(), hms.minutes().count(), hms.seconds().count(),
+                       static_cast<int>(ymd.year()));
+}
+
+} // namespace apv
