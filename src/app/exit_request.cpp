@@ -1,0 +1,73 @@
+#include "app/exit_request.h"
+
+#include "app/status_line.h"
+#include "foundation/errors.h"
+#include "foundation/log.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <new>
+#include <thread>
+
+namespace apv {
+
+std::atomic<bool> exitRequested{false};
+std::atomic<bool> userClosed{false};
+std::atomic<ExitReason> exitReason{ExitReason::NOT_YET_SET};
+bool restartPending = false;
+std::atomic<int> runningThreads{0};
+std::atomic<bool> flightRunning{false};
+std::atomic<bool> simSecondTick{false};
+std::atomic<bool> readerError{false};
+
+// The exit sequence; filled in by the shell's exit thread.
+void FinalExit(int seconds);
+
+const std::string& gf_exitReasonName(ExitReason reason)
+{
+    static const std::map<ExitReason, std::string> names = {
+        {ExitReason::NOT_YET_SET, "NOT_YET_SET"},     {ExitReason::SIM_WAS_CLOSED, "SIM WAS CLOSED"},
+        {ExitReason::RESTART, "RESTART"},             {ExitReason::RESTART_IPP, "RESTART_IPP"},
+        {ExitReason::USER_CLOSED_SIM, "USER CLOSED SIM"}, {ExitReason::SYSTEM_ERROR, "SYSTEM ERROR"},
+    };
+    return names.at(reason);
+}
+
+void gf_exit(ExitReason reason, int seconds)
+{
+    if (exitRequested.exchange(true))
+        return;
+    exitReason = reason;
+    std::thread(FinalExit, seconds).detach();
+}
+
+void gf_readerStopped(std::string_view readerName, bool reloginNeeded)
+{
+    gf_showMessage(fmt::format("The {} has stopped with an error", readerName));
+    if (reloginNeeded)
+        gf_exit(ExitReason::RESTART, 15);
+    else
+        readerError = true;
+}
+
+void lf_handleException(std::string_view threadName)
+{
+    const auto fatal = [threadName](const std::exception& e) {
+        gf_showError(fmt::format("{}: {}", threadName, e.what()));
+        gf_exit(ExitReason::SYSTEM_ERROR, 0);
+    };
+    try {
+        throw;
+    } catch (const UserErrorException& e) {
+        gf_showError(e.what());
+    } catch (const fmt::format_error& e) {
+        gf_showError(std::string("std::format error: ") + e.what());
+    } catch (const std::exception& e) {
+        fatal(e);
+    } catch (...) {
+        gf_showError("Unknown exception");
+    }
+}
+
+} // namespace apv

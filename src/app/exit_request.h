@@ -1,0 +1,37 @@
+#pragma once
+// The one exit or restart request of a run, its reasons and the run flags.
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace apv {
+
+enum class ExitReason : int {
+    NOT_YET_SET = 0,
+    SIM_WAS_CLOSED = 1,
+    RESTART = 2,
+    RESTART_IPP = 3,
+    USER_CLOSED_SIM = 4,
+    SYSTEM_ERROR = 5,
+};
+
+// "SIM WAS CLOSED" and so on, as logged.
+const std::string& gf_exitReasonName(ExitReason reason);
+
+extern std::atomic<bool> exitRequested;
+extern std::atomic<bool> userClosed;
+extern std::atomic<ExitReason> exitReason;
+extern bool restartPending;
+extern std::atomic<int> runningThreads;
+extern std::atomic<bool> flightRunning;
+extern std::atomic<bool> simSecondTick;
+extern std::atomic<bool> readerError;
+
+// The first request of a run wins; it starts the exit thread. Returns at once.
+void gf_exit(ExitReason reason, int seconds);
+// A reader thread that ended with an error.
+void gf_readerStopped(std::string_view readerName, bool reloginNeeded);
+// Inside a catch-all: shows the exception being handled and, by its kind, requests exit.
+void lf_handleException(std::string_view threadName);
+
+} // namespace apv
