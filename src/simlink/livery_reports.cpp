@@ -1,0 +1,36 @@
+#include "simlink/livery_reports.h"
+
+#include "app/status_line.h"
+#include "foundation/errors.h"
+#include "foundation/log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace apv {
+
+std::vector<std::string> notCreatedTitles;
+std::list<std::string> notCreatedLiveries;
+
+void gf_recordLiveryNotCreated(std::string_view callsign, std::string_view title, std::string_view type,
+                               std::string_view airline)
+{
+    gf_showMessage(fmt::format("{} \"{}\" could not be created by your Sim!", callsign, title));
+    notCreatedTitles.emplace_back(title);
+    notCreatedLiveries.push_back(fmt::format("{} {}", type, airline));
+    if (notCreatedTitles.size() >= maxNotCreatedTitles) {
+        const std::string text = fmt::format("there are too many liveries that could not be created by {}!", "MSFS");
+        gf_log(fmt::format("\n{}Error 81, {}\n", warningPrefix, text));
+        throw UserErrorException(81, fmt::format("{}, see Log.txt", text));
+    }
+}
+
+std::vector<std::string> gf_notCreatedLiveries()
+{
+    notCreatedLiveries.sort();
+    notCreatedLiveries.unique();
+    return {notCreatedLiveries.begin(), notCreatedLiveries.end()};
+}
+
+} // namespace apv

@@ -1,0 +1,169 @@
+#include "app/status_line.h"
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "simlink/flight_plan.h"
+#include "simlink/livery_reports.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using namespace apv;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string expectedPlan(const std::string& rules, const std::string& origin, const std::string& destination)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+           "<SimBase.Document Type=\"AceXML\" version=\"4,3\">\r\n"
+           "<FlightPlan.FlightPlan>\r\n"
+           "<FPType>" + rules + "</FPType>\r\n"
+           "<DepartureID>" + origin + "</DepartureID>\r\n"
+           "<DestinationID>" + destination + "</DestinationID>\r\n"
+           "</FlightPlan.FlightPlan>\r\n"
+           "</SimBase.Document>\r\n";
+}
+
+} // namespace
+
+TEST(FlightPlan, FlightRulesByCategory)
+{
+    const struct {
+        int category;
+        const char* rules;
+    } cases[] = {{0, "VFR"}, {1, "IFR"}, {2, "IFR"}, {3, "IFR"}, {4, "VFR"}, {5, "VFR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        EXPECT_EQ(gf_flightRules(c.category), c.rules);
+        EXPECT_EQ(gf_flightPlanText(c.category, "EHAM", "EGLL"), expectedPlan(c.rules, "EHAM", "EGLL"));
+    }
+}
+
+// The service's texts go into the file as they came: they must not break the XML.
+TEST(FlightPlan, OriginAndDestinationAreEscaped)
+{
+    const struct {
+        const char* origin;
+        const char* destination;
+        const char* originXml;
+        const char* destinationXml;
+    } cases[] = {
+        {"EHAM", "", "EHAM", ""},
+        {"", "", "", ""},
+        {"A&B", "<X>", "A&amp;B", "&lt;X&gt;"},
+        {"\"Q\"", "it's", "&quot;Q&quot;", "it&apos;s"},
+        {"ÉGLÜ", "K</DestinationID>", "ÉGLÜ", "K&lt;/DestinationID&gt;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        EXPECT_EQ(gf_flightPlanText(3, c.origin, c.destination), expectedPlan("IFR", c.originXml, c.destinationXml));
+    }
+}
+
+TEST(FlightPlan, FileIsWrittenWholeAndReplaced)
+{
+    test::TempDir dir;
+    const fs::path file = dir / gf_flightPlanPath(123);
+    EXPECT_EQ(gf_flightPlanPath(123), fs::path("123.pln"));
+    EXPECT_EQ(gf_flightPlanPath(4294967295u), fs::path("4294967295.pln"));
+
+    test::writeFile(file, std::string(2000, 'x'));
+    const std::string text = gf_flightPlanText(5, "EDDF", "");
+    ASSERT_TRUE(gf_writeFlightPlanText(file, text));
+    EXPECT_EQ(test::readFile(file), text);
+    EXPECT_NE(text.find("<DestinationID></DestinationID>\r\n"), std::string::npos);
+
+    EXPECT_FALSE(gf_writeFlightPlanText(dir / "no-such-folder" / "1.pln", text));
+    EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+TEST(FlightPlan, FolderIsMadeForTheRunAndRemovedAtExit)
+{
+    test::TempDir dir;
+    const fs::path settings = dir / "APVA";
+
+    ASSERT_TRUE(gf_createFlightPlanFoldersIn(settings));
+    EXPECT_EQ(flightPlanFolder, settings / "orig_dest");
+    EXPECT_TRUE(fs::is_directory(flightPlanFolder));
+
+    // Both there already: nothing is made, the files stay.
+    test::writeFile(flightPlanFolder / "7.pln", "x");
+    ASSERT_TRUE(gf_createFlightPlanFoldersIn(settings));
+    EXPECT_TRUE(fs::exists(flightPlanFolder / "7.pln"));
+
+    EXPECT_TRUE(gf_removeFlightPlanFolder());
+    EXPECT_FALSE(fs::exists(flightPlanFolder));
+    EXPECT_TRUE(fs::exists(settings));
+    EXPECT_TRUE(gf_removeFlightPlanFolder());
+}
+
+TEST(FlightPlan, FolderCreationErrorsReachTheCaller)
+{
+    test::TempDir dir;
+    // Only one level is made: the settings folder's parent must exist.
+    EXPECT_THROW(gf_createFlightPlanFoldersIn(dir / "missing" / "APVA"), fs::filesystem_error);
+    test::writeFile(dir / "file", "x");
+    EXPECT_THROW(gf_createFlightPlanFoldersIn(dir / "file"), fs::filesystem_error);
+}
+
+class RefusedLiveries : public ::testing::Test {
+protected:
+    void SetUp() override { gf_openLog(); }
+    void TearDown() override { gf_closeLog(); }
+    std::string log()
+    {
+        gf_closeLog();
+        return test::readFile("Log.txt");
+    }
+    test::TempDir dir;
+};
+
+TEST_F(RefusedLiveries, TwentiethTitleEndsTheRunWithError81)
+{
+    for (int i = 1; i < 20; ++i) {
+        const std::string title = i % 2 ? "Airbus A320 KLM" : "Boeing 737 KLM";
+        ASSERT_NO_THROW(gf_recordLiveryNotCreated("KLM" + std::to_string(i), title, i % 2 ? "A320" : "B738", "KLM"));
+    }
+    EXPECT_EQ(notCreatedTitles.size(), 19u);
+    try {
+        gf_recordLiveryNotCreated("KLM20", "Airbus A320 KLM", "A320", "KLM");
+        FAIL() << "no error 81";
+    } catch (const UserErrorException& e) {
+        EXPECT_STREQ(e.what(), "81: there are too many liveries that could not be created by MSFS!, see Log.txt");
+    }
+    const std::string text = log();
+    EXPECT_NE(text.find("KLM19 \"Airbus A320 KLM\" could not be created by your Sim!\r\n"), std::string::npos);
+    const auto at = text.find("===> Error 81, there are too many liveries that could not be created by MSFS!\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text[at - 1], '\n'); // after a blank line
+    // The lists keep every refusal, repeats included; the summary does not.
+    EXPECT_EQ(notCreatedTitles.size(), 20u);
+    EXPECT_EQ(notCreatedLiveries.size(), 20u);
+    EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A320 KLM", "B738 KLM"}));
+    EXPECT_EQ(notCreatedLiveries.size(), 2u);
+}
+
+// The titles are our own copies: the text they came from may be gone.
+TEST_F(RefusedLiveries, TitlesOutliveTheirSource)
+{
+    {
+        std::string catalogueTitle = "Airbus A350-900 Lufthansa";
+        gf_recordLiveryNotCreated("DLH1", catalogueTitle, "A359", "DLH");
+        catalogueTitle.assign(catalogueTitle.size(), '#');
+    }
+    ASSERT_EQ(notCreatedTitles.size(), 1u);
+    EXPECT_EQ(notCreatedTitles.front(), "Airbus A350-900 Lufthansa");
+}
+
+TEST_F(RefusedLiveries, SummarySortsAndDropsRepeats)
+{
+    const char* types[][2] = {{"B77W", "UAE"}, {"A320", ""}, {"B77W", "UAE"}, {"A320", "AFR"}, {"A320", ""}};
+    for (const auto& t : types)
+        gf_recordLiveryNotCreated("X", "T", t[0], t[1]);
+    EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A320 ", "A320 AFR", "B77W UAE"}));
+    EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A320 ", "A320 AFR", "B77W UAE"}));
+}
