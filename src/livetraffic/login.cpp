@@ -1,0 +1,153 @@
+#include "livetraffic/login.h"
+
+#include "app/status_line.h"
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "foundation/strings.h"
+#include "foundation/time.h"
+#include "foundation/time_source.h"
+#include "foundation/version.h"
+#include "livetraffic/licence_file.h"
+#include "livetraffic/rt_client.h"
+#include "livetraffic/rt_clock.h"
+#include "livetraffic/rt_header.h"
+#include "livetraffic/rt_request.h"
+#include "livetraffic/traffic_client.h"
+
+#include <fmt/format.h>
+
+namespace apv {
+
+namespace {
+
+bool lf_loginFailed(int status)
+{
+    // 100 (no integer status), 401 and 403 are refusals too, not sessions.
+    switch (status) {
+    case 100:
+    case 400:
+    case 401:
+    case 402:
+    case 403:
+    case 404:
+    case 405:
+    case 500:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void lf_expiryWarning(int days)
+{
+    if (days >= rtExpiryWarningDays)
+        return;
+    const std::string text =
+        days <= 0 ? std::string("Your RT license expires today, renew it to keep the live traffic")
+                  : fmt::format("Your RT license expires in {} day{}, renew it to keep the live traffic", days,
+                                gf_pluralS(days));
+    gf_logWarning(text);
+    gf_showMessage(text, false);
+}
+
+} // namespace
+
+bool lf_postAuth(int& code)
+{
+    bool result = false;
+    try {
+        const std::string body =
+            fmt::format("license={}&software={}_{}", gf_formValue(rtLicenseKey), "APVA", gf_formValue(programVersionText));
+        const RtResult r = gf_rtRequest(weatherClient.curl, rtAuthPath, body, weatherClient.sessionAnswer);
+        if (r.outcome == RtOutcome::Transport) {
+            gf_log(fmt::format("{} Authentication code: {}", gf_timeText(gf_systemNow()), r.error));
+        } else if (r.outcome == RtOutcome::Empty) {
+            gf_logWarning("Authentication: empty answer");
+        } else if (r.outcome == RtOutcome::Answered) {
+            if (lf_loginFailed(r.status)) {
+                code = r.status;
+                gf_logWarning(fmt::format("Authentication failed, status: {}", r.status));
+            } else {
+                const nlohmann::json& a = r.answer;
+                weatherClient.rrl = gf_boundedInterval(a, "rrl");
+                weatherClient.wrrl = gf_boundedInterval(a, "wrrl");
+                gf_log(fmt::format("Authenticated at RT server \"{}\"", gf_textMember(a, "server", "?")));
+                const bool professional = gf_intMember(a, "type", 1) == 2;
+                rtProfessional = professional;
+                weatherClient.guid = gf_textMember(a, "GUID", "empty GUID?");
+                result = true;
+                const long long expiry = gf_intMember(a, "expiry", 0);
+                rtHeader.rtConnected = true;
+                gf_repaintRtHeader();
+                const int days = static_cast<int>((expiry - rtNow()) / 86400);
+                gf_setLicenseText(fmt::format("RT {} license, {} day{} left", professional ? "professional" : "standard",
+                                              days, gf_pluralS(days)));
+                gf_repaintRtHeader();
+                lf_expiryWarning(days);
+            }
+        }
+    } catch (const std::exception& e) {
+        gf_logWarning(fmt::format("authentication exception: {}", e.what()));
+    }
+    gf_rtWait(weatherClient.wrrl);
+    return result;
+}
+
+void gf_authenticateRt()
+{
+    int code = 0;
+    const bool ok = lf_postAuth(code);
+    if (!ok) {
+        const char* text = nullptr;
+        switch (code) {
+        case 402:
+            text = "Your RT license is expired";
+            break;
+        case 404:
+            text = "RT did not recognize your license";
+            break;
+        case 405:
+            text = "More than one RealTraffic session is not possible, do not run the RealTraffic app";
+            break;
+        case 403:
+            text = "No data for this license type";
+            break;
+        case 500:
+            throw SysErrorException(500, "No RT database connection");
+        default:
+            break;
+        }
+        if (text != nullptr) {
+            gf_showMessage(text);
+            gf_rtWait(10000);
+            throw UserErrorException(code, text);
+        }
+    }
+    trafficClient.guid = weatherClient.guid;
+}
+
+void gf_deauthenticateRt()
+{
+    try {
+        const std::string body = fmt::format("GUID={}", gf_formValue(trafficClient.guid));
+        const RtResult r = gf_rtRequest(trafficClient.curl, rtDeauthPath, body, trafficClient.sessionAnswer);
+        if (r.outcome == RtOutcome::Transport) {
+            gf_log(fmt::format("{} Deauthentication code: {}", gf_timeText(gf_systemNow()), r.error));
+        } else if (r.outcome == RtOutcome::Answered || r.outcome == RtOutcome::Empty) {
+            const int status = r.outcome == RtOutcome::Answered ? r.status : 100;
+            if (status == 200) {
+                rtHeader.rtConnected = false;
+                gf_repaintRtHeader();
+                trafficClient.guid.clear();
+                gf_log(fmt::format("{} RT server \"{}\"", gf_textMember(r.answer, "message", ""),
+                                   gf_textMember(r.answer, "server", "")));
+            } else {
+                gf_logWarning(fmt::format("Deauthentication failed, status: {}", status));
+            }
+        }
+    } catch (const std::exception& e) {
+        gf_logWarning(fmt::format("deauthentication exception: {} ", e.what()));
+    }
+}
+
+} // namespace apv

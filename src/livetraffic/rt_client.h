@@ -1,0 +1,54 @@
+#pragma once
+// The two long-lived clients of the live-traffic service and the reader states.
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace apv {
+
+enum ReaderState : int {
+    READER_OK = 1,
+    READER_NO_DATA = 2,
+    READER_STOPPED = 3,
+};
+
+class RtClient {
+public:
+    RtClient();
+    RtClient(const RtClient&) = delete;
+    RtClient& operator=(const RtClient&) = delete;
+    virtual ~RtClient();
+
+    // Ends the session state for a restart; the intervals stay.
+    void reset();
+
+    std::string guid;
+    nlohmann::json jsonRecord;
+    CURL* curl = nullptr;
+    std::string response;
+    std::atomic<std::int32_t> toffset{0};
+    std::int32_t rrl = 2000;
+    std::int32_t wrrl = 2000;
+    std::atomic<bool> stopRequested{false};
+    std::string sessionAnswer;
+};
+
+class WeatherClient : public RtClient {
+public:
+    WeatherClient();
+
+    bool weatherShown = false;
+    std::string metarIcao;
+    std::int32_t qnh = 1013;
+    bool weatherOk = false;
+};
+
+extern WeatherClient weatherClient;
+
+// libcurl's one-time set-up; the clients' constructors call it.
+void gf_initCurl();
+
+} // namespace apv
