@@ -1,39 +1,63 @@
 #include "app/status_line.h"
 
+#include "app/main_window.h"
 #include "foundation/log.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
 namespace apv {
 
-// Until the main window record lands the status line lives here.
 namespace {
-std::mutex statusMutex;
-std::string statusError;
-std::string statusMessage;
-} // namespace
+constexpr int messageLifetime = 25;
+}
 
 void gf_showError(std::string_view text)
 {
-    std::lock_guard lock(statusMutex);
-    statusMessage.clear();
-    statusError = text;
+    std::lock_guard lock(mainWindow.messageMutex);
+    mainWindow.messageText.clear();
+    mainWindow.messageShownAt = 0;
+    mainWindow.errorText = text;
     gf_log(fmt::format("Error {}", text));
+    gf_invalidateRegion(messageBand);
 }
 
 void gf_showMessage(std::string_view text, bool log)
 {
-    std::lock_guard lock(statusMutex);
-    if (!statusError.empty())
-        return;
-    statusMessage = text;
-    if (log && !text.empty())
-        gf_log(text);
+    std::lock_guard lock(mainWindow.messageMutex);
+    if (mainWindow.errorText.empty()) {
+        mainWindow.messageText = text;
+        mainWindow.messageShownAt = text.empty() ? 0 : std::max(1, mainWindow.messageClock.load());
+        if (log && !text.empty())
+            gf_log(text);
+    }
+    gf_invalidateRegion(messageBand);
 }
 
 void gf_clearMessage() { gf_showMessage({}, false); }
+
+void gf_clearError()
+{
+    {
+        std::lock_guard lock(mainWindow.messageMutex);
+        mainWindow.errorText.clear();
+    }
+    gf_clearMessage();
+}
+
+void gf_ageStatusMessage()
+{
+    const int clock = mainWindow.messageClock.fetch_add(1) + 1;
+    bool expired = false;
+    {
+        std::lock_guard lock(mainWindow.messageMutex);
+        expired = mainWindow.messageShownAt > 0 && clock - mainWindow.messageShownAt >= messageLifetime;
+    }
+    if (expired)
+        gf_clearMessage();
+}
 
 } // namespace apv
