@@ -1,0 +1,36 @@
+#include "app/auto_range.h"
+
+#include "app/run_state.h"
+
+#include <cmath>
+
+namespace apv {
+
+namespace {
+
+constexpr double airportRangeNm = 10.0;
+constexpr double airportDistanceNm = 7.0;
+constexpr double approachDistanceNm = 37.0;
+constexpr double enRouteRangeNm = 40.0;
+constexpr double cruiseRangeNm = 100.0;
+
+} // namespace
+
+RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int maximum)
+{
+    double nm = enRouteRangeNm;
+    if (situation.onGround)
+        nm = airportRangeNm;
+    else if (situation.altitudeFeet > situation.aboveHeightFeet)
+        nm = cruiseRangeNm;
+    else if (situation.altitudeFeet > situation.airportHeightFeet)
+        nm = enRouteRangeNm;
+    else if (situation.distanceNm <= airportDistanceNm)
+        nm = airportRangeNm;
+    else if (situation.distanceNm < approachDistanceNm)
+        nm = static_cast<double>(std::lround(situation.distanceNm) + 3);
+    const int whole = static_cast<int>(nm);
+    return {whole < minimum ? minimum : (whole > maximum ? maximum : whole), nm, gf_rangeMetersFor(nm)};
+}
+
+} // namespace apv

@@ -1,0 +1,32 @@
+#pragma once
+// The automatic live-traffic range: small on the ground and near the park
+// airport, wider on the way there, large at cruise heights.
+namespace apv {
+
+// What the choice looks at.
+struct RangeSituation {
+    bool onGround = false;
+    double altitudeFeet = 0.0;
+    int aboveHeightFeet = 0;   // AUTO_RANGE_ABOVE_HEIGHT
+    int airportHeightFeet = 0; // AIRPORT_HEIGHT
+    // To the first park airport; 10000 when there is none.
+    double distanceNm = 10000.0;
+};
+
+struct RangeChoice {
+    int lateralRange = 0; // within LATERAL_RANGE's bounds
+    double rangeNm = 0.0;
+    int rangeMeters = 0;
+};
+
+// The first row of the range table that matches; lateralRange is brought
+// into [minimum, maximum].
+RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int maximum);
+
+// Chooses the range from the user aircraft's situation and stores it in
+// LATERAL_RANGE (for this run only), rangeNm, rangeMeters and
+// autoRangeAtAirport; a changed LATERAL_RANGE is shown and the traffic query
+// box recomputed. Start-up thread; the callers test AUTO_RANGE themselves.
+void gf_autoRange();
+
+} // namespace apv
