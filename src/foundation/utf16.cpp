@@ -1,0 +1,113 @@
+#include "foundation/utf16.h"
+
+#include "foundation/errors.h"
+
+#include <utf8.h>
+
+#include <climits>
+#include <iterator>
+
+namespace apv::win32 {
+
+namespace {
+
+enum class Step { length, convert };
+
+const char* lf_conversionMessage(int direction, Step step, int code)
+{
+    if (direction == 0) {
+        if (code == errorNoUnicodeTranslation)
+            return "Invalid UTF-8 sequence found in input string.";
+        return step == Step::length
+                   ? "Cannot get result string length when converting from UTF-8 to UTF-16 (MultiByteToWideChar failed)."
+                   : "Cannot convert from UTF-8 to UTF-16 (MultiByteToWideChar failed).";
+    }
+    if (code == errorNoUnicodeTranslation)
+        return "Invalid UTF-16 sequence found in input string.";
+    return step == Step::length
+               ? "Cannot get result string length when converting from UTF-16 to UTF-8 (WideCharToMultiByte failed)."
+               : "Cannot convert from UTF-16 to UTF-8 (WideCharToMultiByte failed).";
+}
+
+[[noreturn]] void lf_fail(int direction, Step step, int code)
+{
+    throw Utf8ConversionException(lf_conversionMessage(direction, step, code), code, direction);
+}
+
+// The length in UTF-16 units; utfcpp throws on every kind of invalid input,
+// truncated sequences included.
+std::size_t lf_utf16Length(const std::string& text)
+{
+    std::size_t units = 0;
+    auto it = text.begin();
+    while (it != text.end())
+        units += utf8::next(it, text.end()) > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+std::size_t lf_utf8Length(const std::u16string& text)
+{
+    std::size_t bytes = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t unit = text[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                throw utf8::invalid_utf16(static_cast<std::uint16_t>(unit));
+            ++i;
+            bytes += 4;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            throw utf8::invalid_utf16(static_cast<std::uint16_t>(unit));
+        } else {
+            bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        throw makeInputTooLongError();
+    std::size_t length = 0;
+    try {
+        length = lf_utf16Length(text);
+    } catch (const utf8::exception&) {
+        lf_fail(0, Step::length, errorNoUnicodeTranslation);
+    }
+    std::u16string result;
+    result.reserve(length);
+    try {
+        utf8::utf8to16(text.begin(), text.end(), std::back_inserter(result));
+    } catch (const utf8::exception&) {
+        lf_fail(0, Step::convert, errorNoUnicodeTranslation);
+    }
+    return result;
+}
+
+std::string utf16ToUtf8(const std::u16string& text)
+{
+    if (text.empty())
+        return {};
+    if (text.size() > static_cast<std::size_t>(INT_MAX))
+        throw makeInputTooLongError();
+    std::size_t length = 0;
+    try {
+        length = lf_utf8Length(text);
+    } catch (const utf8::exception&) {
+        lf_fail(1, Step::length, errorNoUnicodeTranslation);
+    }
+    std::string result;
+    result.reserve(length);
+    try {
+        utf8::utf16to8(text.begin(), text.end(), std::back_inserter(result));
+    } catch (const utf8::exception&) {
+        lf_fail(1, Step::convert, errorNoUnicodeTranslation);
+    }
+    return result;
+}
+
+} // namespace apv::win32
