@@ -8,6 +8,43 @@
 
 namespace apv {
 
+namespace {
+// Plain 64-bit arithmetic, so that any time value (traffic stamps come from
+// outside) gives a text instead of leaving the calendar types' range.
+constexpr std::int64_t secondsPerDay = 86'400;
+
+std::int64_t lf_floorDiv(std::int64_t a, std::int64_t b)
+{
+    const std::int64_t q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t lf_floorMod(std::int64_t a, std::int64_t b)
+{
+    return a - lf_floorDiv(a, b) * b;
+}
+
+struct CivilDate {
+    std::int64_t year;
+    unsigned month; // 1..12
+    unsigned day; // 1..31
+};
+
+// Days since 1970-01-01 to the proleptic Gregorian date, counting in 400-year eras.
+CivilDate lf_civilFromDays(std::int64_t days)
+{
+    const std::int64_t z = days + 719'468;
+    const std::int64_t era = lf_floorDiv(z, 146'097);
+    const std::int64_t dayOfEra = z - era * 146'097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t mp = (5 * dayOfYear + 2) / 153;
+    const auto day = static_cast<unsigned>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+    return {yearOfEra + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+} // namespace
+
 std::int64_t gf_systemNow()
 {
     using namespace std::chrono;
@@ -16,19 +53,15 @@ std::int64_t gf_systemNow()
 
 std::string gf_timeText(std::int64_t t)
 {
-    using namespace std::chrono;
-    static constexpr const char* dayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* dayNames[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
     static constexpr const char* monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const sys_seconds tp{seconds{t}};
-    const auto day = floor<days>(tp);
-    const year_month_day ymd{day};
-    const weekday wd{day};
-    const hh_mm_ss hms{tp - day};
-    return fmt::format("{} {} {:02} {:02}:{:02}:{:02} {:04}", dayNames[wd.c_encoding()],
-                       monthNames[static_cast<unsigned>(ymd.month()) - 1], static_cast<unsigned>(ymd.day()),
-                       hms.hours().count(), hms.minutes().count(), hms.seconds().count(),
-                       static_cast<int>(ymd.year()));
+    const std::int64_t days = lf_floorDiv(t, secondsPerDay);
+    const std::int64_t secondOfDay = t - days * secondsPerDay;
+    const CivilDate date = lf_civilFromDays(days);
+    return fmt::format("{} {} {:02} {:02}:{:02}:{:02} {:04}", dayNames[lf_floorMod(days, 7)],
+                       monthNames[date.month - 1], date.day, secondOfDay / 3600, secondOfDay / 60 % 60,
+                       secondOfDay % 60, date.year);
 }
 
 std::string gf_timeOfDayText()
@@ -51,11 +84,9 @@ std::string gf_clockText()
 
 int lf_halfHourOf(std::int64_t t)
 {
-    using namespace std::chrono;
-    const sys_seconds tp{seconds{t}};
-    const hh_mm_ss hms{tp - floor<days>(tp)};
-    const auto hour = static_cast<int>(hms.hours().count());
-    const auto minute = static_cast<int>(hms.minutes().count());
+    const auto secondOfDay = lf_floorMod(t, secondsPerDay);
+    const auto hour = static_cast<int>(secondOfDay / 3600);
+    const auto minute = static_cast<int>(secondOfDay / 60 % 60);
     return (hour * 2 + (minute >= 30 ? 1 : 0)) % 48;
 }
 

@@ -30,6 +30,9 @@ TEST(TimeText, AsctimeLayoutWithTwoDigitDay)
                           Case{4'102'444'800, "Fri Jan 01 00:00:00 2100"}}) {
         EXPECT_EQ(gf_timeText(c.t), c.text) << c.t;
     }
+    // Any stamp, however far off, still gives a text.
+    EXPECT_EQ(gf_timeText(std::numeric_limits<std::int64_t>::max()), "Sun Dec 04 15:30:07 292277026596");
+    EXPECT_EQ(gf_timeText(std::numeric_limits<std::int64_t>::min()).substr(4), "Jan 27 08:29:52 -292277022657");
 }
 
 TEST(TimeText, SystemClockTextsAreCutFromTheFullTextAndNeverShifted)
