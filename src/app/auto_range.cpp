@@ -1,6 +1,7 @@
 #include "app/auto_range.h"
 
 #include "app/run_state.h"
+#include "foundation/settings.h"
 
 #include <cmath>
 
@@ -31,6 +32,16 @@ RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int max
         nm = static_cast<double>(std::lround(situation.distanceNm) + 3);
     const int whole = static_cast<int>(nm);
     return {whole < minimum ? minimum : (whole > maximum ? maximum : whole), nm, gf_rangeMetersFor(nm)};
+}
+
+bool gf_applyRange(const RangeChoice& choice)
+{
+    const int before = lateralRangePar.value;
+    lateralRangePar.value = choice.lateralRange;
+    rangeNm = choice.rangeNm;
+    rangeMeters = choice.rangeMeters;
+    autoRangeAtAirport = autoRangePar.value && choice.rangeNm == airportRangeNm;
+    return choice.lateralRange != before;
 }
 
 } // namespace apv

@@ -23,6 +23,11 @@ struct RangeChoice {
 // into [minimum, maximum].
 RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int maximum);
 
+// Stores a choice in LATERAL_RANGE (for this run only, not saved), rangeNm,
+// rangeMeters and autoRangeAtAirport (with AUTO_RANGE on and 10 nm). True
+// when LATERAL_RANGE changed.
+bool gf_applyRange(const RangeChoice& choice);
+
 // Chooses the range from the user aircraft's situation and stores it in
 // LATERAL_RANGE (for this run only), rangeNm, rangeMeters and
 // autoRangeAtAirport; a changed LATERAL_RANGE is shown and the traffic query

@@ -2,6 +2,9 @@
 // Liveries the simulator refused to create, and the report of aircraft types
 // no livery was found for. Touched by one thread at a time (the main loop,
 // then the exit thread once it has ended), so no lock.
+#include "foundation/log.h"
+#include "foundation/settings.h"
+
 #include <list>
 #include <string>
 #include <string_view>
@@ -31,5 +34,17 @@ std::vector<std::string> gf_notCreatedLiveries();
 
 // With LOG on, the keys of unmatchedTypes under a heading; nothing when empty.
 void gf_logUnmatchedTypes();
+
+// The same for any map ordered by its text keys; the map is not changed.
+template <class OrderedMap>
+void gf_logUnmatchedTypesOf(const OrderedMap& types)
+{
+    if (types.empty() || !logPar.value)
+        return;
+    gf_log("\nNo match found for: ");
+    for (const auto& entry : types)
+        gf_log(entry.first);
+    gf_log("");
+}
 
 } // namespace apv

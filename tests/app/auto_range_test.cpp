@@ -1,4 +1,6 @@
 #include "app/auto_range.h"
+#include "app/run_state.h"
+#include "foundation/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -71,4 +73,31 @@ TEST(AutoRange, HeightsComeFromTheSettings)
     EXPECT_EQ(gf_chooseRange({false, 20000, 19000, 2000, 3}, 2, 100).rangeNm, 100);
     EXPECT_EQ(gf_chooseRange({false, 2500, 19000, 2000, 3}, 2, 100).rangeNm, 40);
     EXPECT_EQ(gf_chooseRange({false, 1500, 19000, 2000, 3}, 2, 100).rangeNm, 10);
+}
+
+TEST(AutoRange, ApplyingStoresTheRangeForTheRun)
+{
+    const struct {
+        const char* name;
+        bool autoRange;
+        RangeChoice choice;
+        bool changed;
+        bool atAirport;
+    } steps[] = {
+        // LATERAL_RANGE starts at its default, 40.
+        {"same as before", true, {40, 40, 84080}, false, false},
+        {"to the airport range", true, {10, 10, 28520}, true, true},
+        {"again the airport range", true, {10, 10, 28520}, false, true},
+        {"setting clamped, range not", true, {30, 100, 195200}, true, false},
+        {"airport range with AUTO_RANGE off", false, {10, 10, 28520}, true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        autoRangePar.value = s.autoRange;
+        EXPECT_EQ(gf_applyRange(s.choice), s.changed);
+        EXPECT_EQ(lateralRangePar.value, s.choice.lateralRange);
+        EXPECT_EQ(rangeNm, s.choice.rangeNm);
+        EXPECT_EQ(rangeMeters, s.choice.rangeMeters);
+        EXPECT_EQ(autoRangeAtAirport, s.atAirport);
+    }
 }

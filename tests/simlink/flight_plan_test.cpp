@@ -1,6 +1,7 @@
 #include "app/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "foundation/settings.h"
 #include "simlink/flight_plan.h"
 #include "simlink/livery_reports.h"
 #include "support/read_file.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 using namespace apv;
@@ -166,4 +168,31 @@ TEST_F(RefusedLiveries, SummarySortsAndDropsRepeats)
         gf_recordLiveryNotCreated("X", "T", t[0], t[1]);
     EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A320 ", "A320 AFR", "B77W UAE"}));
     EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A320 ", "A320 AFR", "B77W UAE"}));
+}
+
+TEST_F(RefusedLiveries, UnmatchedTypesReport)
+{
+    const std::map<std::string, int> types = {{"C172 N123", 1}, {"A320 ABC", 2}, {"B738", 1}};
+    const struct {
+        const char* name;
+        bool logOn;
+        std::map<std::string, int> types;
+        const char* expected;
+    } cases[] = {
+        {"keys in order", true, types, "\nNo match found for: \r\nA320 ABC\r\nB738\r\nC172 N123\r\n\r\n"},
+        {"LOG off", false, types, ""},
+        {"nothing unmatched", true, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gf_closeLog();
+        gf_openLog();
+        logPar.value = c.logOn;
+        const auto before = c.types;
+        gf_logUnmatchedTypesOf(c.types);
+        EXPECT_EQ(c.types, before);
+        const std::string text = log();
+        // After the header line.
+        EXPECT_EQ(text.substr(text.find("\r\n") + 2), c.expected);
+    }
 }
