@@ -322,6 +322,19 @@ public:
         return Rect{win->x(), win->y(), win->x() + win->w(), win->y() + win->h()};
     }
 
+    bool capture(apv::Window& w, std::vector<std::uint8_t>& rgb, int& width, int& height) override
+    {
+        auto* win = static_cast<FlMainWindow*>(w.native);
+        if (win == nullptr || !win->shown())
+            return false;
+        Fl::flush();
+        win->make_current();
+        width = win->w();
+        height = win->h();
+        rgb.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3u, 0);
+        return fl_read_image(rgb.data(), 0, 0, width, height) != nullptr;
+    }
+
 private:
     std::atomic<bool> wakePending_{false};
     Rect clip_;

@@ -76,7 +76,9 @@ PumpResult gf_driverPumpUntil(const std::function<bool()>& done, std::chrono::mi
         }
         if (done() || std::chrono::steady_clock::now() >= end)
             return total;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Lets a real backend handle its events (drawing, the close button) meanwhile.
+        std::unique_lock lock(layerMutex);
+        lf_backend().waitForEvents(lock);
     }
 }
 

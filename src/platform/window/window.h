@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace apv {
 
@@ -121,6 +122,9 @@ void gf_invalidateRect(HWND window, const Rect* rect, bool erase);
 // The window's rectangle on the screen.
 Rect gf_getWindowRect(HWND window);
 Rect gf_getClientRect(HWND window);
+// The window's client area as shown on the screen, 3 bytes a pixel, rows top
+// down; false when the backend shows nothing (headless).
+bool gf_captureClient(HWND window, std::vector<std::uint8_t>& rgb, int& width, int& height);
 void gf_setTopMost(HWND window, bool topMost);
 bool gf_isTopMost(HWND window);
 

@@ -316,6 +316,13 @@ Rect gf_getClientRect(HWND window)
     return Rect{0, 0, window->rect.width(), window->rect.height()};
 }
 
+bool gf_captureClient(HWND window, std::vector<std::uint8_t>& rgb, int& width, int& height)
+{
+    if (!gf_isWindow(window) || window->kind != WindowKind::TopLevel)
+        return false;
+    return lf_backend().capture(*window, rgb, width, height);
+}
+
 void gf_setTopMost(HWND window, bool topMost)
 {
     if (!gf_isWindow(window))

@@ -69,6 +69,7 @@ public:
     virtual void text(Window& window, Point at, const std::string& utf8, Colour colour, bool transparent) = 0;
     virtual void setTopMost(Window& window, bool topMost) = 0;
     virtual Rect screenRect(Window& window) = 0;
+    virtual bool capture(Window&, std::vector<std::uint8_t>&, int&, int&) { return false; }
     // The operations recorded since the last take (headless only).
     virtual std::vector<PaintOp> takeRecorded() { return {}; }
 };
