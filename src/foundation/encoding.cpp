@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,10 +29,10 @@ struct Utf16Input {
 
 bool lf_openUtf16File(Utf16Input& input, const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::in | std::ios::binary);
-    if (!in.is_open())
+    InputFile in;
+    if (!in.open(file))
         return false;
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string bytes{std::istreambuf_iterator<char>(in.stream()), std::istreambuf_iterator<char>()};
     bool bigEndian = false;
     std::size_t start = 0;
     if (bytes.size() >= 2) {
@@ -90,7 +91,14 @@ bool lf_readPlainLines(const std::filesystem::path& file, std::vector<std::strin
 
 FileEncoding gf_detectEncoding(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // A folder opens here but is no file to read, as on the platform the data comes from.
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EISDIR;
+    }
     if (fd < 0) {
         gf_log(fmt::format("cannot open file {} for character encoding, err: {}", gf_pathText(file), errno));
         return encodingNotOpened;

@@ -30,6 +30,10 @@ InputFile::~InputFile()
 
 bool InputFile::open(const std::filesystem::path& file)
 {
+    // A folder would open and read as empty here; elsewhere it does not open.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec))
+        return false;
     stream_.open(file, std::ios::in | std::ios::binary);
     if (!stream_.is_open()) {
         stream_.clear();

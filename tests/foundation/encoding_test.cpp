@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -104,13 +106,23 @@ INSTANTIATE_TEST_SUITE_P(
         LinesCase{"plainEmpty", "", {}}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ReadLinesByEncodingFaults, MissingFileGivesFalseForEveryEncoding)
+TEST(DetectEncodingMissing, FolderDoesNotOpen)
+{
+    test::LogCapture log;
+    std::filesystem::create_directory("sub");
+    EXPECT_EQ(gf_detectEncoding("sub"), encodingNotOpened);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(ReadLinesByEncodingFaults, MissingFileOrFolderGivesFalseForEveryEncoding)
 {
     TempDir dir;
+    std::filesystem::create_directory("sub.cfg");
     for (FileEncoding e : {encodingPlain, encodingUtf16Le, encodingUtf16Be, encodingUtf8Mark, encodingUtf8,
                            encodingNotOpened}) {
         std::vector<std::string> lines;
         EXPECT_FALSE(gf_readLinesByEncoding(e, "missing.cfg", lines)) << e;
+        EXPECT_FALSE(gf_readLinesByEncoding(e, "sub.cfg", lines)) << e;
         EXPECT_TRUE(lines.empty());
     }
 }
