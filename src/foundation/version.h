@@ -11,6 +11,10 @@ struct Version {
     int patch = 0;
 
     std::string toText() const;
+    // Fetches, checks against digest (SHA-256, lower-case hex) and unpacks the
+    // installer of this version from the download server; true when it is
+    // ready to run. Lives with the downloads (refdata/updates.cpp).
+    bool downloadInstaller(const std::string& digest) const;
     auto operator<=>(const Version&) const = default;
 };
 

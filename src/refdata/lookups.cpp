@@ -1,0 +1,134 @@
+#include "refdata/lookups.h"
+
+#include "foundation/log.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace apv {
+
+AircraftCategory gf_aircraftCategory(const std::string& type)
+{
+    if (largeTypes.count(type) != 0)
+        return Large;
+    if (heavyTypes.count(type) != 0)
+        return Heavy;
+    if (buzjetTypes.count(type) != 0)
+        return Buzjets;
+    if (rotorcraftTypes.count(type) != 0)
+        return Rotorcraft;
+    if (highPerformanceTypes.count(type) != 0)
+        return HighPerf;
+    return Light;
+}
+
+bool gf_isValidType(const std::string& type) { return !type.empty() && validTypes.count(type) != 0; }
+
+bool gf_isIcaoAirline(const std::string& code) { return !code.empty() && icaoAirlines.count(code) != 0; }
+
+double gf_halfWingspanNm(const std::string& type)
+{
+    if (auto it = halfWingspans.find(type); it != halfWingspans.end())
+        return it->second;
+    return categoryHalfWingspans[gf_aircraftCategory(type)];
+}
+
+std::vector<std::string> gf_registrationVariants(const std::string& registration)
+{
+    if (registration.size() >= 5 && registration[0] != 'N' && registration.find('-') == std::string::npos)
+        return {registration.substr(0, 2) + "-" + registration.substr(2),
+                registration.substr(0, 1) + "-" + registration.substr(1), registration};
+    return {registration};
+}
+
+bool gf_findDbaseRecord(std::optional<DbaseRecord>& record, const std::string& registration)
+{
+    const auto it = dbaseRecords.find(registration);
+    if (it == dbaseRecords.end())
+        return false;
+    record = it->second;
+    return true;
+}
+
+namespace {
+const DbaseRecord* lf_recordOf(const std::string& registration)
+{
+    if (registration.empty())
+        return nullptr;
+    for (const std::string& variant : gf_registrationVariants(registration))
+        if (auto it = dbaseRecords.find(variant); it != dbaseRecords.end())
+            return &it->second;
+    return nullptr;
+}
+
+bool lf_equalIcase(char a, char b)
+{
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+} // namespace
+
+std::string gf_regAirline(const std::string& registration)
+{
+    const DbaseRecord* record = lf_recordOf(registration);
+    return record != nullptr ? record->airline : std::string();
+}
+
+std::string gf_regType(const std::string& registration)
+{
+    const DbaseRecord* record = lf_recordOf(registration);
+    return record != nullptr ? record->type : std::string();
+}
+
+std::string gf_regOperator(const std::string& registration)
+{
+    const DbaseRecord* record = lf_recordOf(registration);
+    return record != nullptr ? record->opr : std::string();
+}
+
+bool gf_containsIcase(const std::string& text, const std::string& pattern)
+{
+    return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), lf_equalIcase) != text.end();
+}
+
+std::string gf_publisherOf(const std::string& text)
+{
+    for (const std::vector<std::string>& group : publisherGroups) {
+        for (const std::string& name : group) {
+            const bool exact = text.size() >= name.size() && (name.empty() || text.find(name) != std::string::npos);
+            if (exact || gf_containsIcase(text, name))
+                return group.front();
+        }
+    }
+    return "unknown";
+}
+
+bool ThirdPartyMatch::operator()(const std::string& entry) const
+{
+    if (entry.compare(0, code.size(), code) != 0 || entry.size() < code.size())
+        return false;
+    std::string error;
+    if (entry.size() < 4) {
+        error = "entry too short";
+    } else {
+        const char* start = entry.c_str() + 4;
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(start, &end, 10);
+        if (end == start)
+            error = "no stand count";
+        else if (errno == ERANGE || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+            error = "stand count out of range";
+        else
+            standCount = static_cast<int>(value);
+    }
+    if (!error.empty())
+        gf_logWarning(fmt::format("{} {} {} {}", publisher, code, entry, error));
+    return true;
+}
+
+} // namespace apv
