@@ -86,17 +86,20 @@ bool lf_isUnreadableFile(const pugi::xml_parse_result& result)
 }
 
 // Moves a malformed parameters.xml aside so that rewriting it loses nothing
-// a person could still recover.
-void lf_keepUnreadableFile(const std::string& path, const pugi::xml_parse_result& result)
+// a person could still recover. False when it could not be moved: it must
+// then not be overwritten.
+bool lf_keepUnreadableFile(const std::string& path, const pugi::xml_parse_result& result)
 {
     const std::string bad = path + ".bad";
     std::error_code ec;
     std::filesystem::rename(path, bad, ec);
-    if (ec)
+    if (ec) {
         gf_logWarning(fmt::format("\"{}\" cannot be read ({}) and could not be kept as \"{}\": {}", path,
                                   result.description(), bad, ec.message()));
-    else
-        gf_logWarning(fmt::format("\"{}\" cannot be read ({}), kept as \"{}\"", path, result.description(), bad));
+        return false;
+    }
+    gf_logWarning(fmt::format("\"{}\" cannot be read ({}), kept as \"{}\"", path, result.description(), bad));
+    return true;
 }
 
 // Every stored setting with its current value, in registration order; an
@@ -229,7 +232,7 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
             gf_appendParameterNode(parameters, key, valueText);
         }
     } else if (lf_isUnreadableFile(loaded)) {
-        lf_keepUnreadableFile(path, loaded);
+        canStore = lf_keepUnreadableFile(path, loaded);
         doc.reset();
         pugi::xml_node parameters = doc.append_child(parametersElement);
         lf_appendCurrentSettings(parameters);
@@ -354,9 +357,10 @@ void gf_readParameterFile(const ParameterLists& lists)
         std::lock_guard lock(parametersFileMutex);
         pugi::xml_document doc;
         const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
+        bool canStore = true;
         if (!loaded) {
             if (lf_isUnreadableFile(loaded))
-                lf_keepUnreadableFile(path, loaded);
+                canStore = lf_keepUnreadableFile(path, loaded);
             gf_logLine(path + " not found, default values taken:");
             doc.reset();
             pugi::xml_node parameters = doc.append_child(parametersElement);
@@ -402,7 +406,8 @@ void gf_readParameterFile(const ParameterLists& lists)
             for (auto* p : lists.textEditBoxes)
                 appendMissing(p->read(doc), p->key, p->value());
         }
-        gf_saveXml(doc, path);
+        if (canStore)
+            gf_saveXml(doc, path);
     }
     // The controls are refreshed outside the file lock: the window thread may
     // be waiting for it to save a click.

@@ -223,6 +223,19 @@ TEST_F(ParametersFile, SavingIntoAnUnreadableFileKeepsItAsideAndWritesEverySetti
     EXPECT_EQ(stored("LOG"), "false");
 }
 
+TEST_F(ParametersFile, AnUnreadableFileThatCannotBeKeptAsideIsNotOverwritten)
+{
+    std::filesystem::create_directories(path + ".bad/occupied");
+    test::writeFile(path, "<parameters><parameter");
+    destinationPar.set("KJFK");
+    EXPECT_EQ(destinationPar.value(), "KJFK");
+    EXPECT_EQ(test::readFile(path), "<parameters><parameter");
+    EXPECT_TRUE(logged("saving xml did not work?"));
+
+    gf_readParameterFile(gf_registeredParameters());
+    EXPECT_EQ(test::readFile(path), "<parameters><parameter");
+}
+
 TEST_F(ParametersFile, AnUnreadableFileAtStartUpIsKeptAsideAndRenewed)
 {
     test::writeFile(path, "not xml at all");
