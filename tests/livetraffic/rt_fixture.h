@@ -1,0 +1,111 @@
+#pragma once
+// A working folder with an open Log.txt, the service stand-in on 127.0.0.1 with
+// the client pointed at it, and fake waits and clock.
+#include "foundation/log.h"
+#include "foundation/time.h"
+#include "livetraffic/licence_file.h"
+#include "livetraffic/rt_client.h"
+#include "livetraffic/rt_clock.h"
+#include "livetraffic/traffic_client.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+#include "trafficservice/traffic_service.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace apv::test {
+
+inline constexpr const char* testKey = "K3y+with&odd=chars";
+
+class RtFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gf_openLog();
+        now = gf_systemNow();
+        standin::ServiceSetup setup;
+        setup.licences[testKey] = {1, now + 30 * 86400};
+        service.configure([&](standin::ServiceSetup& s) { s = setup; });
+        service.start(0);
+        ::setenv("APVA_RT_BASE_URL", service.baseUrl().c_str(), 1);
+        rtNow = [this] { return now; };
+        rtSleep = [this](std::chrono::milliseconds ms, const std::atomic<bool>*) {
+            std::function<void(int)> hook;
+            int n = 0;
+            {
+                std::lock_guard lock(waitMutex);
+                waits.push_back(ms.count());
+                n = static_cast<int>(waits.size());
+                hook = onWait;
+            }
+            if (hook)
+                hook(n);
+        };
+        rtLicenseKey = testKey;
+    }
+
+    void TearDown() override
+    {
+        service.stop();
+        gf_closeLog();
+    }
+
+    std::vector<std::string> logLines()
+    {
+        const std::string text = readFile(dir / "Log.txt");
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const auto end = text.find("\r\n", start);
+            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            start = end == std::string::npos ? text.size() : end + 2;
+        }
+        return lines;
+    }
+
+    bool logHas(const std::string& part)
+    {
+        const auto lines = logLines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    int logCount(const std::string& part)
+    {
+        const auto lines = logLines();
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.find(part) != std::string::npos;
+        }));
+    }
+
+    std::vector<long long> recordedWaits()
+    {
+        std::lock_guard lock(waitMutex);
+        return waits;
+    }
+
+    // Called with the running count of waits, on the thread that waits.
+    void setOnWait(std::function<void(int)> hook)
+    {
+        std::lock_guard lock(waitMutex);
+        onWait = std::move(hook);
+        waits.clear();
+    }
+
+    TempDir dir;
+    // The client's clock stands still here; the stand-in keeps the real one.
+    std::int64_t now = 0;
+    standin::TrafficService service;
+    std::mutex waitMutex;
+    std::vector<long long> waits;
+    std::function<void(int)> onWait;
+};
+
+} // namespace apv::test
