@@ -14,8 +14,22 @@ constexpr double airportDistanceNm = 7.0;
 constexpr double approachDistanceNm = 37.0;
 constexpr double enRouteRangeNm = 40.0;
 constexpr double cruiseRangeNm = 100.0;
+constexpr double noParkAirportDistanceNm = 10000.0;
 
 } // namespace
+
+RangeSituation gf_rangeSituation(const UserPosition& user, bool onGround,
+                                 const std::optional<LatLon>& firstParkAirport)
+{
+    RangeSituation situation;
+    situation.onGround = onGround;
+    situation.altitudeFeet = user.altitude;
+    situation.aboveHeightFeet = autoRangeAboveHeightPar.value;
+    situation.airportHeightFeet = airportHeightPar.value;
+    situation.distanceNm = firstParkAirport ? gf_distanceNm({user.latitude, user.longitude}, *firstParkAirport)
+                                            : noParkAirportDistanceNm;
+    return situation;
+}
 
 RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int maximum)
 {

@@ -1,6 +1,11 @@
 #pragma once
 // The automatic live-traffic range: small on the ground and near the park
 // airport, wider on the way there, large at cruise heights.
+#include "foundation/geodesy.h"
+#include "simlink/user_position.h"
+
+#include <optional>
+
 namespace apv {
 
 // What the choice looks at.
@@ -27,6 +32,12 @@ RangeChoice gf_chooseRange(const RangeSituation& situation, int minimum, int max
 // rangeMeters and autoRangeAtAirport (with AUTO_RANGE on and 10 nm). True
 // when LATERAL_RANGE changed.
 bool gf_applyRange(const RangeChoice& choice);
+
+// The situation of the user aircraft at user, with the heights of
+// AUTO_RANGE_ABOVE_HEIGHT and AIRPORT_HEIGHT and the distance to the first
+// park airport (none: 10000 nm).
+RangeSituation gf_rangeSituation(const UserPosition& user, bool onGround,
+                                 const std::optional<LatLon>& firstParkAirport);
 
 // Chooses the range from the user aircraft's situation and stores it in
 // LATERAL_RANGE (for this run only), rangeNm, rangeMeters and

@@ -101,3 +101,29 @@ TEST(AutoRange, ApplyingStoresTheRangeForTheRun)
         EXPECT_EQ(autoRangeAtAirport, s.atAirport);
     }
 }
+
+TEST(AutoRange, SituationFromUserPositionAndFirstParkAirport)
+{
+    UserPosition user;
+    user.latitude = 52.0;
+    user.longitude = 4.0;
+    user.altitude = 3000;
+    autoRangeAboveHeightPar.value = 30000;
+    airportHeightPar.value = 5000;
+
+    // 20.4 minutes of arc north: 20.4 nm.
+    const LatLon airport{52.0 + 20.4 / 60.0, 4.0};
+    const RangeSituation near = gf_rangeSituation(user, false, airport);
+    EXPECT_NEAR(near.distanceNm, 20.4, 1e-9);
+    EXPECT_EQ(near.aboveHeightFeet, 30000);
+    EXPECT_EQ(near.airportHeightFeet, 5000);
+    EXPECT_EQ(near.altitudeFeet, 3000);
+    EXPECT_FALSE(near.onGround);
+    const RangeChoice choice = gf_chooseRange(near, 2, 100);
+    EXPECT_EQ(choice.rangeNm, 23);
+    EXPECT_EQ(choice.rangeMeters, 52596);
+
+    EXPECT_EQ(gf_rangeSituation(user, false, std::nullopt).distanceNm, 10000);
+    EXPECT_EQ(gf_chooseRange(gf_rangeSituation(user, false, std::nullopt), 2, 100).rangeNm, 40);
+    EXPECT_TRUE(gf_rangeSituation(user, true, airport).onGround);
+}
