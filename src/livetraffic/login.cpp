@@ -1,5 +1,6 @@
 #include "livetraffic/login.h"
 
+#include "app/main_window.h"
 #include "app/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
@@ -10,7 +11,6 @@
 #include "livetraffic/licence_file.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/rt_clock.h"
-#include "livetraffic/rt_header.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_client.h"
 
@@ -77,12 +77,12 @@ bool lf_postAuth(int& code)
                 weatherClient.guid = gf_textMember(a, "GUID", "empty GUID?");
                 result = true;
                 const long long expiry = gf_intMember(a, "expiry", 0);
-                rtHeader.rtConnected = true;
-                gf_repaintRtHeader();
+                mainWindow.rtConnected = true;
+                gf_invalidateRegion(headerBand);
                 const int days = static_cast<int>((expiry - rtNow()) / 86400);
-                gf_setLicenseText(fmt::format("RT {} license, {} day{} left", professional ? "professional" : "standard",
+                mainWindow.licenseText.set(fmt::format("RT {} license, {} day{} left", professional ? "professional" : "standard",
                                               days, gf_pluralS(days)));
-                gf_repaintRtHeader();
+                gf_invalidateRegion(headerBand);
                 lf_expiryWarning(days);
             }
         }
@@ -136,8 +136,8 @@ void gf_deauthenticateRt()
         } else if (r.outcome == RtOutcome::Answered || r.outcome == RtOutcome::Empty) {
             const int status = r.outcome == RtOutcome::Answered ? r.status : 100;
             if (status == 200) {
-                rtHeader.rtConnected = false;
-                gf_repaintRtHeader();
+                mainWindow.rtConnected = false;
+                gf_invalidateRegion(headerBand);
                 trafficClient.guid.clear();
                 gf_log(fmt::format("{} RT server \"{}\"", gf_textMember(r.answer, "message", ""),
                                    gf_textMember(r.answer, "server", "")));

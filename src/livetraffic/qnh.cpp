@@ -1,8 +1,9 @@
 #include "livetraffic/qnh.h"
 
+#include "app/main_window.h"
+#include "foundation/int_parse.h"
 #include "foundation/log.h"
 #include "livetraffic/rt_client.h"
-#include "livetraffic/rt_header.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_client.h"
 
@@ -23,10 +24,10 @@ void lf_storeQnh(std::int32_t value)
     weatherClient.qnh = value;
     trafficClient.qnh.exchange(value);
     currentQnh.exchange(value);
-    rtHeader.qnhDisplay = value;
+    mainWindow.qnhDisplay = value;
     ReaderState noData = READER_NO_DATA;
-    rtHeader.weatherState.compare_exchange_strong(noData, READER_OK);
-    gf_repaintRtHeader();
+    mainWindow.weatherState.compare_exchange_strong(noData, READER_OK);
+    gf_invalidateRegion(headerBand);
 }
 
 } // namespace
@@ -49,7 +50,7 @@ void gf_applyWeatherQnh(nlohmann::json& answer, const std::string& answerText)
         value = std::fabs(d) < 1e9 ? std::lround(static_cast<float>(d)) : 1000000000;
     } else if (qnh.is_string()) {
         try {
-            value = std::stoi(qnh.get<std::string>());
+            value = gf_stoi(qnh.get<std::string>());
         } catch (const std::invalid_argument& e) {
             gf_logWarning(fmt::format("QNH string invalid arg: {}", e.what()));
             value = 1013;

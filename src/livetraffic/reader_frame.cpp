@@ -1,8 +1,8 @@
 #include "livetraffic/reader_frame.h"
 
 #include "app/exit_request.h"
+#include "app/main_window.h"
 #include "foundation/log.h"
-#include "livetraffic/rt_header.h"
 
 #include <fmt/format.h>
 
@@ -32,7 +32,7 @@ void lf_logEnding(const ReaderNames& names, int code)
 void lf_setState(std::atomic<ReaderState>& state, ReaderState value)
 {
     state = value;
-    gf_repaintRtHeader();
+    gf_invalidateRegion(headerBand);
 }
 
 struct RunningThread {

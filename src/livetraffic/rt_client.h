@@ -1,5 +1,7 @@
 #pragma once
-// The two long-lived clients of the live-traffic service and the reader states.
+// The two long-lived clients of the live-traffic service.
+#include "app/reader_state.h"
+
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
@@ -8,12 +10,6 @@
 #include <string>
 
 namespace apv {
-
-enum ReaderState : int {
-    READER_OK = 1,
-    READER_NO_DATA = 2,
-    READER_STOPPED = 3,
-};
 
 class RtClient {
 public:

@@ -1,5 +1,6 @@
 #include "livetraffic/weather_reader.h"
 
+#include "app/main_window.h"
 #include "app/user_position_copy.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
@@ -7,7 +8,6 @@
 #include "livetraffic/reader_frame.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/rt_clock.h"
-#include "livetraffic/rt_header.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_client.h"
 
@@ -143,6 +143,6 @@ bool lf_weatherLoop(int& code)
     return false;
 }
 
-void WeatherReader() { lf_readerFrame(weatherReaderNames, rtHeader.weatherState, lf_weatherLoop, trafficClient); }
+void WeatherReader() { lf_readerFrame(weatherReaderNames, mainWindow.weatherState, lf_weatherLoop, trafficClient); }
 
 } // namespace apv

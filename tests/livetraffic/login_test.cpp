@@ -1,7 +1,7 @@
 #include "foundation/errors.h"
 #include "foundation/time_source.h"
 #include "livetraffic/login.h"
-#include "livetraffic/rt_header.h"
+#include "app/main_window.h"
 #include "livetraffic/rt_request.h"
 #include "rt_fixture.h"
 
@@ -46,7 +46,7 @@ TEST_P(LoginStatus, OnlyRealSessionsCount)
         what = e.what();
     }
     EXPECT_EQ(thrown, c.throws) << what;
-    EXPECT_EQ(rtHeader.rtConnected.load(), c.session);
+    EXPECT_EQ(mainWindow.rtConnected.load(), c.session);
     EXPECT_EQ(trafficClient.guid, c.session ? service.setup().guid : "");
     EXPECT_EQ(weatherClient.guid.empty(), !c.session);
     if (*c.shown != '\0') {
@@ -139,7 +139,7 @@ TEST_P(LicenceLine, DaysLeftAndWarning)
     const ExpiryCase& c = GetParam();
     service.script(standin::authPath, ScriptedAnswer::withMembers({{"expiry", now + c.secondsLeft}, {"type", c.type}}));
     gf_authenticateRt();
-    EXPECT_EQ(gf_licenseText(), c.line);
+    EXPECT_EQ(mainWindow.licenseText.get(), c.line);
     EXPECT_EQ(rtProfessional.load(), c.type == 2);
     EXPECT_EQ(logHas("===> Your RT license expires"), c.warned);
 }
@@ -167,7 +167,7 @@ TEST_F(LoginTest, AnswerWithOnlyAStatusTakesTheDefaults)
     gf_authenticateRt();
     EXPECT_EQ(trafficClient.guid, "empty GUID?");
     EXPECT_TRUE(logHas("Authenticated at RT server \"?\""));
-    EXPECT_EQ(gf_licenseText().rfind("RT standard license, -", 0), 0u);
+    EXPECT_EQ(mainWindow.licenseText.get().rfind("RT standard license, -", 0), 0u);
     EXPECT_TRUE(logHas("===> Your RT license expires"));
 }
 
@@ -196,7 +196,7 @@ TEST_F(LoginTest, TransportFailureLeavesAnEmptySession)
     gf_authenticateRt();
     EXPECT_TRUE(logHas(" Authentication code: "));
     EXPECT_TRUE(trafficClient.guid.empty());
-    EXPECT_FALSE(rtHeader.rtConnected.load());
+    EXPECT_FALSE(mainWindow.rtConnected.load());
 }
 
 TEST_F(LoginTest, NonJsonAnswerIsLoggedNotThrown)
@@ -213,7 +213,7 @@ TEST_F(LoginTest, LogoutEndsTheSession)
     ASSERT_FALSE(service.openSession().empty());
     gf_deauthenticateRt();
     EXPECT_TRUE(service.openSession().empty());
-    EXPECT_FALSE(rtHeader.rtConnected.load());
+    EXPECT_FALSE(mainWindow.rtConnected.load());
     EXPECT_TRUE(trafficClient.guid.empty());
     EXPECT_FALSE(weatherClient.guid.empty());
     EXPECT_TRUE(logHas("Deauthenticated RT server \"standin-1\""));
@@ -237,7 +237,7 @@ TEST_F(LoginTest, FailedLogoutIsOnlyLogged)
         service.script(standin::deauthPath, c.answer);
         gf_deauthenticateRt();
         EXPECT_TRUE(logHas(c.line)) << c.line;
-        EXPECT_TRUE(rtHeader.rtConnected.load());
+        EXPECT_TRUE(mainWindow.rtConnected.load());
         EXPECT_FALSE(trafficClient.guid.empty());
     }
     service.stop();

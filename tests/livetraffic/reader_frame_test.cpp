@@ -2,7 +2,7 @@
 #include "app/user_position_copy.h"
 #include "livetraffic/login.h"
 #include "livetraffic/reader_frame.h"
-#include "livetraffic/rt_header.h"
+#include "app/main_window.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/weather_reader.h"
 #include "rt_fixture.h"
@@ -120,7 +120,7 @@ TEST_F(ReaderFrameTest, WeatherReaderThreadEndsWhenTheServiceWantsANewLogin)
     EXPECT_TRUE(logHas("          Weather Reader connected"));
     EXPECT_TRUE(logHas("===> re-authentication to RT API is needed, restart APVA"));
     EXPECT_TRUE(trafficClient.stopRequested.load());
-    EXPECT_EQ(rtHeader.weatherState.load(), READER_STOPPED);
+    EXPECT_EQ(mainWindow.weatherState.load(), READER_STOPPED);
     EXPECT_EQ(exitReason.load(), ExitReason::RESTART);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ReaderFrameTest, WeatherReaderStoppedByTheOtherReaderIsSilent)
     EXPECT_EQ(logCount("===> "), 0);
     EXPECT_FALSE(trafficClient.stopRequested.load());
     EXPECT_FALSE(readerError.load());
-    EXPECT_EQ(rtHeader.qnhDisplay.load(), 1013);
+    EXPECT_EQ(mainWindow.qnhDisplay.load(), 1013);
 }
 
 TEST_F(ReaderFrameTest, ResetEndsTheSessionButKeepsIntervals)

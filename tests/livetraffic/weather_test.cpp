@@ -1,7 +1,7 @@
 #include "app/user_position_copy.h"
 #include "livetraffic/login.h"
 #include "livetraffic/qnh.h"
-#include "livetraffic/rt_header.h"
+#include "app/main_window.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/weather_reader.h"
 #include "rt_fixture.h"
@@ -61,7 +61,7 @@ TEST_P(QnhRules, OneCycle)
     else
         service.configure([&](standin::ServiceSetup& s) { s.qnh = c.qnh; });
     EXPECT_EQ(runLoop(2), 9999);
-    EXPECT_EQ(rtHeader.qnhDisplay.load(), c.shown);
+    EXPECT_EQ(mainWindow.qnhDisplay.load(), c.shown);
     const std::int32_t inUse = c.shown == 0 ? 1013 : c.shown;
     EXPECT_EQ(currentQnh.load(), inUse);
     EXPECT_EQ(trafficClient.qnh.load(), inUse);
@@ -93,28 +93,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WeatherTest, RepeatedQnhIsStoredOnceExcept1013)
 {
-    int repaints = 0;
-    rtRepaintHeader = [&repaints] { ++repaints; };
-    const auto apply = [](int qnh) {
+    // The display is cleared between answers: a value stored again shows up again.
+    const auto storedAgain = [](int qnh) {
         json answer = {{"status", 200}, {"data", {{"QNH", qnh}}}};
         gf_applyWeatherQnh(answer, answer.dump());
+        mainWindow.qnhDisplay = 0;
+        gf_applyWeatherQnh(answer, answer.dump());
+        return mainWindow.qnhDisplay.load() == qnh;
     };
-    apply(1020);
-    apply(1020);
-    EXPECT_EQ(repaints, 1);
-    EXPECT_EQ(rtHeader.qnhDisplay.load(), 1020);
-    apply(1013);
-    apply(1013);
-    EXPECT_EQ(repaints, 3);
-    rtRepaintHeader = nullptr;
+    EXPECT_FALSE(storedAgain(1020));
+    EXPECT_EQ(weatherClient.qnh, 1020);
+    EXPECT_TRUE(storedAgain(1013));
+    EXPECT_EQ(currentQnh.load(), 1013);
 }
 
 TEST_F(WeatherTest, AcceptedQnhTurnsNoDataIntoOk)
 {
-    rtHeader.weatherState = READER_NO_DATA;
+    mainWindow.weatherState = READER_NO_DATA;
     json answer = {{"data", {{"QNH", 1001}}}};
     gf_applyWeatherQnh(answer, answer.dump());
-    EXPECT_EQ(rtHeader.weatherState.load(), READER_OK);
+    EXPECT_EQ(mainWindow.weatherState.load(), READER_OK);
 }
 
 TEST_F(WeatherTest, RequestsCarryPositionAltitudeAndStation)
@@ -287,7 +285,7 @@ TEST_F(WeatherTest, LargeAnswerArrivesCompressed)
     service.script(standin::weatherPath,
                    ScriptedAnswer::withMembers({{"data", {{"QNH", 1017}, {"METAR", std::string(200000, 'M')}}}}));
     runLoop(2);
-    EXPECT_EQ(rtHeader.qnhDisplay.load(), 1017);
+    EXPECT_EQ(mainWindow.qnhDisplay.load(), 1017);
     EXPECT_EQ(service.requests(standin::weatherPath).at(0).acceptEncoding, "deflate,gzip");
 }
 
