@@ -1,0 +1,176 @@
+#pragma once
+// Our client library in place of the simulator's SimConnect: the functions the
+// simulator link calls, with the argument meaning that link relies on. Calls
+// go to the simulator over a local socket and return 0 on success.
+#include <cstdint>
+
+using HRESULT = std::int32_t;
+using SimConnectHandle = void*;
+using SimConnectObjectId = std::uint32_t;
+
+inline constexpr HRESULT simConnectOk = 0;
+inline constexpr HRESULT simConnectFail = -1;
+
+// Values the simulator gives meaning to.
+inline constexpr std::uint32_t simConnectUnusedId = 0xFFFFFFFFu;
+inline constexpr std::uint32_t simConnectUserObject = 0;
+
+enum SimConnectDataType : std::uint32_t {
+    simConnectTypeInt64 = 2,
+    simConnectTypeFloat64 = 4,
+    simConnectTypeString32 = 6,
+    simConnectTypeStringV = 11,
+};
+
+enum SimConnectPeriod : std::uint32_t {
+    simConnectPeriodNever = 0,
+    simConnectPeriodOnce = 1,
+    simConnectPeriodVisualFrame = 2,
+    simConnectPeriodSimFrame = 3,
+    simConnectPeriodSecond = 4,
+};
+
+enum SimConnectObjectType : std::uint32_t {
+    simConnectObjectUser = 0,
+    simConnectObjectAll = 1,
+    simConnectObjectAircraft = 2,
+};
+
+inline constexpr std::uint32_t simConnectGroupPriorityHighest = 1;
+
+// Message ids of what the simulator sends.
+enum SimConnectRecvId : std::uint32_t {
+    simConnectRecvNull = 0,
+    simConnectRecvException = 1,
+    simConnectRecvOpen = 2,
+    simConnectRecvQuit = 3,
+    simConnectRecvEvent = 4,
+    simConnectRecvEventObjectAddRemove = 5,
+    simConnectRecvEventFilename = 6,
+    simConnectRecvEventFrame = 7,
+    simConnectRecvSimObjectData = 8,
+    simConnectRecvSimObjectDataByType = 9,
+};
+
+// Exception codes the link reacts to.
+enum SimConnectExceptionCode : std::uint32_t {
+    simConnectExceptionNone = 0,
+    simConnectExceptionError = 1,
+    simConnectExceptionSizeMismatch = 2,
+    simConnectExceptionUnrecognizedId = 3,
+    simConnectExceptionVersionMismatch = 5,
+    simConnectExceptionTooManyObjects = 11,
+    simConnectExceptionAlreadyCreated = 19,
+    simConnectExceptionCreateObjectFailed = 22,
+    simConnectExceptionLoadFlightplanFailed = 23,
+    simConnectExceptionOperationInvalidForObjectType = 24,
+};
+
+#pragma pack(push, 4)
+struct SimConnectRecv {
+    std::uint32_t size;    // bytes of the whole message
+    std::uint32_t version; // of the protocol
+    std::uint32_t id;      // SimConnectRecvId
+};
+
+struct SimConnectRecvExceptionMsg : SimConnectRecv {
+    std::uint32_t exception; // SimConnectExceptionCode
+    std::uint32_t sendId;    // of the call that failed
+    std::uint32_t index;     // number of the failing parameter
+};
+
+struct SimConnectRecvOpenMsg : SimConnectRecv {
+    char applicationName[256];
+    std::uint32_t applicationVersionMajor;
+    std::uint32_t applicationVersionMinor;
+    std::uint32_t applicationBuildMajor;
+    std::uint32_t applicationBuildMinor;
+    std::uint32_t simConnectVersionMajor;
+    std::uint32_t simConnectVersionMinor;
+    std::uint32_t simConnectBuildMajor;
+    std::uint32_t simConnectBuildMinor;
+};
+
+struct SimConnectRecvEventMsg : SimConnectRecv {
+    std::uint32_t groupId;
+    std::uint32_t eventId;
+    std::uint32_t data;
+};
+
+struct SimConnectRecvEventObjectAddRemoveMsg : SimConnectRecvEventMsg {
+    std::uint32_t objectType; // SimConnectObjectType; data holds the object id
+};
+
+struct SimConnectRecvEventFilenameMsg : SimConnectRecvEventMsg {
+    char fileName[260];
+    std::uint32_t flags;
+};
+
+struct SimConnectRecvEventFrameMsg : SimConnectRecvEventMsg {
+    float frameRate;
+    float simSpeed;
+};
+
+// Also the layout of an answer by object type (message id 9).
+struct SimConnectRecvSimObjectDataMsg : SimConnectRecv {
+    std::uint32_t requestId;
+    std::uint32_t objectId;
+    std::uint32_t defineId;
+    std::uint32_t flags;
+    std::uint32_t entryNumber;
+    std::uint32_t outOf;
+    std::uint32_t defineCount;
+    std::uint32_t data; // first word of the data block, which follows in place
+};
+
+struct SimConnectInitPosition {
+    double latitude;  // degrees
+    double longitude; // degrees
+    double altitude;  // feet
+    double pitch;     // degrees
+    double bank;      // degrees
+    double heading;   // degrees
+    std::uint32_t onGround;
+    std::uint32_t airspeed; // knots
+};
+#pragma pack(pop)
+
+using SimConnectDispatchProc = void (*)(SimConnectRecv* data, std::uint32_t size, void* context);
+
+HRESULT SimConnect_Open(SimConnectHandle* handle, const char* name, void* window, std::uint32_t userEventWin32,
+                        void* eventHandle, std::uint32_t configIndex);
+HRESULT SimConnect_Close(SimConnectHandle handle);
+HRESULT SimConnect_CallDispatch(SimConnectHandle handle, SimConnectDispatchProc dispatch, void* context);
+
+HRESULT SimConnect_AddToDataDefinition(SimConnectHandle handle, std::uint32_t defineId, const char* datumName,
+                                       const char* unitsName, std::uint32_t datumType, float epsilon,
+                                       std::uint32_t datumId);
+HRESULT SimConnect_ClearDataDefinition(SimConnectHandle handle, std::uint32_t defineId);
+HRESULT SimConnect_MapClientEventToSimEvent(SimConnectHandle handle, std::uint32_t eventId, const char* eventName);
+HRESULT SimConnect_AddClientEventToNotificationGroup(SimConnectHandle handle, std::uint32_t groupId,
+                                                     std::uint32_t eventId, bool maskable);
+HRESULT SimConnect_SetNotificationGroupPriority(SimConnectHandle handle, std::uint32_t groupId, std::uint32_t priority);
+HRESULT SimConnect_SubscribeToSystemEvent(SimConnectHandle handle, std::uint32_t eventId, const char* systemEventName);
+HRESULT SimConnect_UnsubscribeFromSystemEvent(SimConnectHandle handle, std::uint32_t eventId);
+
+HRESULT SimConnect_SetDataOnSimObject(SimConnectHandle handle, std::uint32_t defineId, SimConnectObjectId objectId,
+                                      std::uint32_t flags, std::uint32_t arrayCount, std::uint32_t unitSize,
+                                      const void* data);
+HRESULT SimConnect_TransmitClientEvent(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t eventId,
+                                       std::uint32_t data, std::uint32_t groupId, std::uint32_t flags);
+HRESULT SimConnect_RequestDataOnSimObject(SimConnectHandle handle, std::uint32_t requestId, std::uint32_t defineId,
+                                          SimConnectObjectId objectId, std::uint32_t period, std::uint32_t flags,
+                                          std::uint32_t origin, std::uint32_t interval, std::uint32_t limit);
+HRESULT SimConnect_RequestDataOnSimObjectType(SimConnectHandle handle, std::uint32_t requestId,
+                                              std::uint32_t defineId, std::uint32_t radiusMeters,
+                                              std::uint32_t objectType);
+
+HRESULT SimConnect_AICreateNonATCAircraft(SimConnectHandle handle, const char* containerTitle,
+                                          const char* tailNumber, SimConnectInitPosition initPosition,
+                                          std::uint32_t requestId);
+HRESULT SimConnect_AIReleaseControl(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t requestId);
+HRESULT SimConnect_AIRemoveObject(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t requestId);
+HRESULT SimConnect_AISetAircraftFlightPlan(SimConnectHandle handle, SimConnectObjectId objectId,
+                                           const char* flightPlanPath, std::uint32_t requestId);
+// The send id of the last call made on this connection, for tying an exception to it.
+HRESULT SimConnect_GetLastSentPacketID(SimConnectHandle handle, std::uint32_t* sendId);

@@ -1,0 +1,110 @@
+#pragma once
+// A small flight simulator for our SimConnect library to talk to: one client
+// at a time on a Unix socket, a scenario-driven user aircraft, AI objects made
+// from a list of installed livery titles, frames, system events, failure
+// injection, an ordered trace of every call and a per-frame state log.
+// Tests run it in-process on a temporary socket; apva-simulator runs it alone.
+#include "simulator/scenario.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace apv::standin {
+
+struct SimulatorConfig {
+    std::filesystem::path socketPath;          // empty: the library's default path
+    std::string applicationName = "KittyHawk"; // "SunRise" is the 2024 edition
+    std::uint32_t versionMajor = 11;
+    std::uint32_t versionMinor = 0;
+    std::uint32_t buildMajor = 282174;
+    std::uint32_t buildMinor = 999;
+    double framesPerSecond = 30;   // frames that make one simulator second
+    bool automaticFrames = false;  // send frames on a timer at framesPerSecond
+    float reportedFrameRate = 30;  // carried by each frame event
+    bool flightRunning = true;     // told to a client that subscribes to "Sim"
+    std::vector<std::string> liveryTitles;
+    double airportElevation = 0;   // feet; flat ground for AI heights
+    std::uint32_t userObjectId = 1;
+    std::uint32_t firstAiObjectId = 100;
+    Scenario scenario = gf_parseScenario("");
+    std::filesystem::path traceFile;    // written as it grows when set
+    std::filesystem::path stateLogFile; // ditto
+};
+
+struct AiObjectState {
+    std::uint32_t id = 0;
+    std::string title;
+    std::string atcId;
+    double latitude = 0, longitude = 0, altitude = 0; // degrees, feet
+    double pitch = 0, bank = 0, heading = 0;          // degrees
+    double verticalSpeed = 0, airspeed = 0;
+    bool onGround = false;
+    bool released = false;
+    bool foreign = false; // not made by the client
+    std::string flightPlan;
+    double spoilersHandle = 0, throttle1 = 0, throttle2 = 0;
+    std::map<std::string, std::uint32_t> events; // last data per simulator event name
+    std::uint32_t allLightsToggles = 0;
+};
+
+class Simulator {
+public:
+    explicit Simulator(SimulatorConfig config);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    const std::filesystem::path& socketPath() const { return socketPath_; }
+    bool clientConnected() const;
+    // Waits (bounded) until pred holds; pred runs under the stand-in's lock.
+    bool waitUntil(const std::function<bool(const Simulator&)>& pred,
+                   std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+    // What the client did, one line per call in order, e.g.
+    // SubscribeToSystemEvent 201 "Sim"
+    std::vector<std::string> trace() const;
+    std::vector<std::string> stateLog() const;
+    void clearTrace();
+    std::size_t countCalls(std::string_view function) const;
+    std::vector<AiObjectState> aiObjects() const;
+    std::optional<AiObjectState> aiObject(std::uint32_t id) const;
+    std::uint64_t frameIndex() const;
+
+    // Happenings sent to the client.
+    void sendFrame();
+    void setReportedFrameRate(float rate);
+    void setFlightRunning(bool running);
+    void sendFlightLoaded();
+    void sendFileLoaded(const std::string& fileName, std::uint32_t eventId);
+    void sendQuit();
+    void sendException(std::uint32_t code, std::uint32_t sendId, std::uint32_t index);
+    void sendOpen(const std::string& applicationName);
+    void sendRaw(const std::string& messageBytes);
+    // An AI aircraft that some other program made.
+    std::uint32_t addForeignAircraft(const std::string& atcId, double latitude, double longitude, double altitude);
+    void removeObjectBySim(std::uint32_t id);
+
+    // Failure injection: the next count calls of the function answer non-zero
+    // and change nothing ("Open", "AIRemoveObject", ...).
+    void failCalls(const std::string& function, int count);
+    // The socket is shut without a quit message.
+    void dropConnection();
+
+    struct Impl;
+
+private:
+    std::filesystem::path socketPath_;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace apv::standin

@@ -1,0 +1,111 @@
+#pragma once
+// A working folder with its log, a stand-in simulator on a socket of its own and,
+// when a test starts it, the link thread talking to it.
+#include "app/exit_request.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "simlink/link_thread.h"
+#include "simlink/queues.h"
+#include "simulator/simulator.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace apv::test {
+
+inline bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return pred();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+class LinkFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::setenv("APVA_SIMCONNECT_SOCKET", (dir / "sim.sock").c_str(), 1);
+        gf_openLog();
+        msfs2020Par.value = true;
+    }
+    void TearDown() override
+    {
+        stopLink();
+        sim.reset();
+        gf_closeLog();
+    }
+
+    standin::SimulatorConfig config()
+    {
+        standin::SimulatorConfig c;
+        c.socketPath = dir / "sim.sock";
+        c.liveryTitles = {"Airbus A320 Lufthansa", "Boeing 737-800 KLM"};
+        return c;
+    }
+    void startSim(standin::SimulatorConfig c) { sim = std::make_unique<standin::Simulator>(std::move(c)); }
+    void startSim() { startSim(config()); }
+    void startLink() { simConnectThread = std::jthread(SimClient); }
+    void stopLink()
+    {
+        if (simConnectThread.joinable()) {
+            simConnectThread.request_stop();
+            simConnectThread.join();
+        }
+    }
+    // Connected and every definition made (the priority call is the set-up's last).
+    bool linkReady()
+    {
+        return sim->waitUntil([](const standin::Simulator& s) { return s.countCalls("SetNotificationGroupPriority") > 0; });
+    }
+    bool linkEnded()
+    {
+        return waitFor([] { return runningThreads == 0; }) &&
+               waitFor([] { return simConnectThread.joinable(); }) && (simConnectThread.join(), true);
+    }
+
+    std::string log() const
+    {
+        std::string text = readFile(dir / "Log.txt");
+        return text;
+    }
+    std::size_t logCount(const std::string& line) const
+    {
+        const std::string all = log();
+        std::size_t n = 0;
+        for (std::size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1))
+            ++n;
+        return n;
+    }
+    // Everything the simulator sent before a marker has been dispatched once the marker's log line shows.
+    void syncWithLink()
+    {
+        const std::size_t before = logCount("SIMCON EXCEP 19");
+        sim->sendException(19, 0, 0);
+        ASSERT_TRUE(waitFor([&] { return logCount("SIMCON EXCEP 19") > before; }));
+    }
+    // The trace from the first line that starts with the function on.
+    std::vector<std::string> traceFrom(const std::string& function) const
+    {
+        auto t = sim->trace();
+        auto it = std::find_if(t.begin(), t.end(), [&](const std::string& l) { return l.rfind(function, 0) == 0; });
+        return {it, t.end()};
+    }
+
+    TempDir dir;
+    std::unique_ptr<standin::Simulator> sim;
+};
+
+} // namespace apv::test
