@@ -8,8 +8,6 @@
 
 namespace apv {
 
-struct AircraftInfo;
-
 // settingsFolder / "orig_dest"; set by gf_createFlightPlanFolders.
 extern std::filesystem::path flightPlanFolder;
 
@@ -22,8 +20,13 @@ std::string gf_flightPlanText(int category, const std::string& origin, const std
 
 // Writes text into file (truncating); false when it cannot be opened.
 bool gf_writeFlightPlanText(const std::filesystem::path& file, const std::string& text);
-// The same with the aircraft's category, origin and destination.
-bool gf_writeFlightPlan(const std::filesystem::path& file, const AircraftInfo& aircraft);
+// The same with the aircraft's category, origin and destination; aircraft is
+// the engine's AircraftInfo (or any record with those fields).
+template <class Aircraft>
+bool gf_writeFlightPlan(const std::filesystem::path& file, const Aircraft& aircraft)
+{
+    return gf_writeFlightPlanText(file, gf_flightPlanText(aircraft.category, aircraft.origin, aircraft.destination));
+}
 
 // "<objectId>.pln"; the callers put it below flightPlanFolder.
 std::filesystem::path gf_flightPlanPath(std::uint32_t objectId);

@@ -12,8 +12,6 @@
 
 namespace apv {
 
-struct AircraftInfo;
-
 // Titles the matching must not choose again. Own copies: the livery catalogue
 // they came from may be rebuilt or gone before the process ends.
 extern std::vector<std::string> notCreatedTitles;
@@ -24,20 +22,24 @@ inline constexpr std::size_t maxNotCreatedTitles = 20;
 
 // Shows the refusal and records it; at the twentieth title throws
 // UserErrorException 81.
-void gf_liveryNotCreated(const AircraftInfo& aircraft);
 void gf_recordLiveryNotCreated(std::string_view callsign, std::string_view title, std::string_view type,
                                std::string_view airline);
+// The same for the engine's AircraftInfo (or any record with its callsign,
+// liveryTitle, type and airline).
+template <class Aircraft>
+void gf_liveryNotCreated(const Aircraft& aircraft)
+{
+    gf_recordLiveryNotCreated(aircraft.callsign, aircraft.liveryTitle, aircraft.type, aircraft.airline);
+}
 
 // The refused liveries sorted, without repeats (notCreatedLiveries itself is
 // left sorted and without repeats).
 std::vector<std::string> gf_notCreatedLiveries();
 
-// With LOG on, the keys of unmatchedTypes under a heading; nothing when empty.
-void gf_logUnmatchedTypes();
-
-// The same for any map ordered by its text keys; the map is not changed.
+// With LOG on, the keys of the engine's unmatchedTypes (a map ordered by its
+// text keys) under a heading; nothing when it is empty. The map is not changed.
 template <class OrderedMap>
-void gf_logUnmatchedTypesOf(const OrderedMap& types)
+void gf_logUnmatchedTypes(const OrderedMap& types)
 {
     if (types.empty() || !logPar.value)
         return;

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <string_view>
 #include <string>
 
 using namespace apv;
@@ -29,6 +30,17 @@ std::string expectedPlan(const std::string& rules, const std::string& origin, co
            "</FlightPlan.FlightPlan>\r\n"
            "</SimBase.Document>\r\n";
 }
+
+// The fields of the engine's aircraft record that these files read.
+struct Aircraft {
+    std::string airline;
+    std::string type;
+    std::string origin;
+    std::string destination;
+    std::string callsign;
+    int category = 2;
+    std::string_view liveryTitle;
+};
 
 } // namespace
 
@@ -81,6 +93,21 @@ TEST(FlightPlan, FileIsWrittenWholeAndReplaced)
 
     EXPECT_FALSE(gf_writeFlightPlanText(dir / "no-such-folder" / "1.pln", text));
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+}
+
+TEST(FlightPlan, WrittenFromTheAircraftRecord)
+{
+    test::TempDir dir;
+    const struct {
+        int category;
+        const char* rules;
+    } cases[] = {{3, "IFR"}, {5, "VFR"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        Aircraft aircraft{"KLM", "B77W", "EHAM", "K&L", "KLM601", c.category, {}};
+        ASSERT_TRUE(gf_writeFlightPlan(dir / "1.pln", aircraft));
+        EXPECT_EQ(test::readFile(dir / "1.pln"), expectedPlan(c.rules, "EHAM", "K&amp;L"));
+    }
 }
 
 TEST(FlightPlan, FolderIsMadeForTheRunAndRemovedAtExit)
@@ -154,11 +181,16 @@ TEST_F(RefusedLiveries, TitlesOutliveTheirSource)
 {
     {
         std::string catalogueTitle = "Airbus A350-900 Lufthansa";
-        gf_recordLiveryNotCreated("DLH1", catalogueTitle, "A359", "DLH");
+        const Aircraft aircraft{"DLH", "A359", "EDDF", "KJFK", "DLH400", 3, catalogueTitle};
+        gf_liveryNotCreated(aircraft);
         catalogueTitle.assign(catalogueTitle.size(), '#');
     }
     ASSERT_EQ(notCreatedTitles.size(), 1u);
     EXPECT_EQ(notCreatedTitles.front(), "Airbus A350-900 Lufthansa");
+    EXPECT_EQ(notCreatedLiveries.front(), "A359 DLH");
+    const std::string text = log();
+    EXPECT_NE(text.find("DLH400 \"Airbus A350-900 Lufthansa\" could not be created by your Sim!\r\n"),
+              std::string::npos);
 }
 
 TEST_F(RefusedLiveries, SummarySortsAndDropsRepeats)
@@ -189,7 +221,7 @@ TEST_F(RefusedLiveries, UnmatchedTypesReport)
         gf_openLog();
         logPar.value = c.logOn;
         const auto before = c.types;
-        gf_logUnmatchedTypesOf(c.types);
+        gf_logUnmatchedTypes(c.types);
         EXPECT_EQ(c.types, before);
         const std::string text = log();
         // After the header line.
