@@ -39,10 +39,4 @@ bool gf_applyRange(const RangeChoice& choice);
 RangeSituation gf_rangeSituation(const UserPosition& user, bool onGround,
                                  const std::optional<LatLon>& firstParkAirport);
 
-// Chooses the range from the user aircraft's situation and stores it in
-// LATERAL_RANGE (for this run only), rangeNm, rangeMeters and
-// autoRangeAtAirport; a changed LATERAL_RANGE is shown and the traffic query
-// box recomputed. Start-up thread; the callers test AUTO_RANGE themselves.
-void gf_autoRange();
-
 } // namespace apv
