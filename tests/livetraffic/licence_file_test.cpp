@@ -76,8 +76,9 @@ TEST_P(LicenceChoice, ChoosesTheFileAndReadsItsKey)
     } else {
         EXPECT_TRUE(rtLicenseKey.empty());
     }
-    if (c.code != 900)
+    if (c.code != 900) {
         EXPECT_EQ(text.find("Two different RT licenses"), std::string::npos);
+    }
     // The key never reaches the log.
     for (const char* secret : {"AAA-111", "BBB-222"})
         EXPECT_EQ(text.find(secret), std::string::npos) << text;
