@@ -4,9 +4,18 @@
 function(apva_library target)
   cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    # A folder whose first source has not landed yet.
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE apva_options ${A_DEPS})
+    return()
+  endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC apva_options ${A_DEPS})
+  # The subsystems call each other in both directions; let the linker go round.
+  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # apva_tests(<folder> [DEPS <targets>...])
