@@ -19,7 +19,17 @@ void writeLine(std::string_view prefix, std::string_view text)
     std::lock_guard lock(logMutex);
     if (!logStream.is_open())
         return;
-    logStream << prefix << text << lineEnd;
+    logStream << prefix;
+    // Line breaks inside a text (banners) end in CR LF like every other line.
+    std::size_t start = 0;
+    for (auto nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', start)) {
+        auto piece = text.substr(start, nl - start);
+        if (!piece.empty() && piece.back() == '\r')
+            piece.remove_suffix(1);
+        logStream << piece << lineEnd;
+        start = nl + 1;
+    }
+    logStream << text.substr(start) << lineEnd;
     logStream.flush();
 }
 } // namespace

@@ -53,13 +53,14 @@ TEST(Log, HeaderAndPrefixes)
     gf_logWarning("x");
     gf_logIndented("x");
     gf_logLine("plain");
+    gf_log("\nbanner\n");
     gf_closeLog();
     const auto text = test::readFile("Log.txt");
     const auto firstEnd = text.find("\r\n");
     ASSERT_NE(firstEnd, std::string::npos);
     const auto header = text.substr(0, firstEnd);
     EXPECT_EQ(header.substr(24), " (utc) APVA version " + programVersion.toText() + " for MSFS 2020/2024");
-    EXPECT_EQ(text.substr(firstEnd + 2), "===> x\r\n          x\r\nplain\r\n");
+    EXPECT_EQ(text.substr(firstEnd + 2), "===> x\r\n          x\r\nplain\r\n\r\nbanner\r\n\r\n");
 }
 
 TEST(Log, ThreeStartsKeepTwoEarlierLogs)
