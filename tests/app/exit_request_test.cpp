@@ -137,10 +137,12 @@ TEST_F(ExitRequestTest, ReaderStoppedRestartsOrMarksTheReaderError)
 TEST_F(ExitRequestTest, ClosingTheWindowRequestsUserClosedAndEnds)
 {
     gf_driverClose(window);
-    gf_driverPumpUntilIdle();
+    // The exit thread may post its end message while the close is still being pumped.
+    PumpResult r = gf_driverPumpUntilIdle();
     EXPECT_EQ(exitReason.load(), ExitReason::USER_CLOSED_SIM);
     EXPECT_TRUE(gf_isWindow(window)) << "the close button only starts the exit";
-    const PumpResult r = gf_driverPumpUntil([] { return false; }, std::chrono::seconds(20));
+    if (!r.quitCode)
+        r = gf_driverPumpUntil([] { return false; }, std::chrono::seconds(20));
     ASSERT_TRUE(r.quitCode.has_value());
     EXPECT_EQ(*r.quitCode, 0);
 }
