@@ -112,9 +112,9 @@ TEST_F(LicenceTest, TwoDifferentKeysAreLoggedWithBothPaths)
     EXPECT_EQ(findCode(&message), 900);
     EXPECT_EQ(message, "900: You have two different RT licenses? One from the RealTraffic app and one here, see "
                        "the Log.txt.");
-    const std::string expected = "\r\n\n===> Two different RT licenses found:\r\n\"" + gf_pathText(appFile()) +
+    const std::string expected = "\r\n\r\n===> Two different RT licenses found:\r\n\"" + gf_pathText(appFile()) +
                                  "\"\r\n\"RealTraffic.lic\"\r\nDelete the one that is outdated, probably from the "
-                                 "RT app you are no longer using and updating?\n\r\n";
+                                 "RT app you are no longer using and updating?\r\n\r\n";
     EXPECT_NE(log().find(expected), std::string::npos) << log();
 }
 

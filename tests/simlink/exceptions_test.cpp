@@ -24,6 +24,8 @@ TEST_P(SimException, GetsItsReaction)
     startSim();
     startLink();
     ASSERT_TRUE(linkReady());
+    // The open message is dispatched after the set-up calls: let its line land first.
+    ASSERT_TRUE(waitFor([&] { return logCount(" connected ") > 0; }));
     const std::string before = log();
     sim->sendException(c.code, 77, 4);
     if (c.endsLink) {

@@ -166,7 +166,7 @@ TEST_F(RefusedLiveries, TwentiethTitleEndsTheRunWithError81)
     }
     const std::string text = log();
     EXPECT_NE(text.find("KLM19 \"Airbus A320 KLM\" could not be created by your Sim!\r\n"), std::string::npos);
-    const auto at = text.find("===> Error 81, there are too many liveries that could not be created by MSFS!\n");
+    const auto at = text.find("===> Error 81, there are too many liveries that could not be created by MSFS!\r\n");
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text[at - 1], '\n'); // after a blank line
     // The lists keep every refusal, repeats included; the summary does not.
@@ -211,7 +211,7 @@ TEST_F(RefusedLiveries, UnmatchedTypesReport)
         std::map<std::string, int> types;
         const char* expected;
     } cases[] = {
-        {"keys in order", true, types, "\nNo match found for: \r\nA320 ABC\r\nB738\r\nC172 N123\r\n\r\n"},
+        {"keys in order", true, types, "\r\nNo match found for: \r\nA320 ABC\r\nB738\r\nC172 N123\r\n\r\n"},
         {"LOG off", false, types, ""},
         {"nothing unmatched", true, {}, ""},
     };
