@@ -19,9 +19,11 @@ std::int64_t lf_floorDiv(std::int64_t a, std::int64_t b)
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
 
+// Never forms floorDiv(a, b) * b, which overflows near the ends of the range.
 std::int64_t lf_floorMod(std::int64_t a, std::int64_t b)
 {
-    return a - lf_floorDiv(a, b) * b;
+    const std::int64_t r = a % b;
+    return (r != 0 && (r < 0) != (b < 0)) ? r + b : r;
 }
 
 struct CivilDate {
@@ -57,7 +59,7 @@ std::string gf_timeText(std::int64_t t)
     static constexpr const char* monthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::int64_t days = lf_floorDiv(t, secondsPerDay);
-    const std::int64_t secondOfDay = t - days * secondsPerDay;
+    const std::int64_t secondOfDay = lf_floorMod(t, secondsPerDay);
     const CivilDate date = lf_civilFromDays(days);
     return fmt::format("{} {} {:02} {:02}:{:02}:{:02} {:04}", dayNames[lf_floorMod(days, 7)],
                        monthNames[date.month - 1], date.day, secondOfDay / 3600, secondOfDay / 60 % 60,
