@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -42,7 +44,31 @@ int main(int argc, char** argv)
     app.add_option("--metar", setup.metarStation, "nearest METAR station");
     app.add_option("--qnh", qnh, "QNH answered: an integer, a decimal, or text in quotes");
     app.add_flag("--one-session", setup.oneSessionOnly, "refuse a second login with 405");
+    std::string scenarioFile;
+    bool demo = false;
+    std::vector<std::string> recorded;
+    app.add_option("--scenario", scenarioFile, "traffic scenario file (JSON)");
+    app.add_flag("--demo-traffic", demo, "the built-in scenario around the METAR station's airport");
+    app.add_option("--recorded", recorded, "recorded traffic answers, replayed in turn as they stand");
     CLI11_PARSE(app, argc, argv);
+
+    try {
+        if (!scenarioFile.empty())
+            setup.scenario = apv::standin::gf_readScenarioFile(scenarioFile);
+        else if (demo)
+            setup.scenario = apv::standin::gf_demoScenario();
+        for (const auto& file : recorded) {
+            std::ifstream in(file, std::ios::binary);
+            if (!in)
+                throw std::runtime_error("cannot read " + file);
+            std::ostringstream text;
+            text << in.rdbuf();
+            setup.recordedTraffic.push_back(text.str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
 
     for (const auto& key : licences)
         setup.licences[key] = {type, lf_now() + static_cast<std::int64_t>(days) * 86400};

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <algorithm>
 #include <thread>
 
 namespace apv::standin {
@@ -52,6 +53,38 @@ std::int64_t lf_now()
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
 }
 
+double lf_preciseNow()
+{
+    using namespace std::chrono;
+    return duration_cast<duration<double>>(system_clock::now().time_since_epoch()).count();
+}
+
+double lf_formNumber(const std::map<std::string, std::string>& form, const char* name, double fallback)
+{
+    const auto it = form.find(name);
+    if (it == form.end())
+        return fallback;
+    try {
+        std::size_t used = 0;
+        const double v = std::stod(it->second, &used);
+        return used == it->second.size() ? v : fallback;
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+std::string lf_trafficKey(const std::string& path, const std::map<std::string, std::string>& form)
+{
+    if (path != trafficPath)
+        return path;
+    const auto q = form.find("querytype");
+    if (q != form.end() && q->second == "parkedtraffic")
+        return parkedTrafficKey;
+    if (form.find("buffercount") != form.end())
+        return bufferedTrafficKey;
+    return polledTrafficKey;
+}
+
 json lf_failure(int status, const std::string& message) { return {{"status", status}, {"message", message}}; }
 
 bool lf_hasAll(const std::map<std::string, std::string>& form, std::initializer_list<const char*> names)
@@ -74,6 +107,7 @@ struct TrafficService::Impl {
     std::vector<ReceivedRequest> received;
     bool stopping = false;
     std::uint64_t releaseGeneration = 0;
+    std::size_t recordedIndex = 0;
 
     httplib::Server server;
     std::thread thread;
@@ -123,21 +157,61 @@ struct TrafficService::Impl {
                     {"wrrl", setup.wrrl},
                     {"data", {{"QNH", setup.qnh}, {"METAR", setup.metarStation + " 00000KT 9999 FEW030"}}}};
         }
-        // Traffic: the lines the test has put in; the traffic work fills in the rest.
-        return {{"status", 200}, {"rrl", setup.rrl}, {"data", setup.trafficData}};
+        return trafficAnswer(form, forceSuccess);
     }
 
-    std::optional<ScriptedAnswer> takeScript(const std::string& path)
+    double now() const { return setup.clock ? setup.clock() : lf_preciseNow(); }
+
+    json trafficAnswer(const std::map<std::string, std::string>& form, bool forceSuccess)
     {
-        auto q = queued.find(path);
-        if (q != queued.end() && !q->second.empty()) {
-            ScriptedAnswer a = std::move(q->second.front());
-            q->second.pop_front();
-            return a;
+        if (!forceSuccess && !lf_hasAll(form, {"top", "bottom", "left", "right", "querytype", "toffset"}))
+            return lf_failure(400, "parameter fault");
+        const std::string querytype = form.count("querytype") != 0 ? form.at("querytype") : std::string();
+        if (!forceSuccess && querytype != "locationtraffic" && querytype != "parkedtraffic")
+            return lf_failure(400, "parameter fault");
+        Box box;
+        box.top = lf_formNumber(form, "top", box.top);
+        box.bottom = lf_formNumber(form, "bottom", box.bottom);
+        box.left = lf_formNumber(form, "left", box.left);
+        box.right = lf_formNumber(form, "right", box.right);
+        const double epoch = now() - lf_formNumber(form, "toffset", 0) * 60.0;
+        const double t = epoch - setup.scenarioStart;
+        const TrafficScenario* scenario = setup.scenario ? &*setup.scenario : nullptr;
+
+        if (querytype == "parkedtraffic")
+            return {{"status", 200}, {"data", scenario ? gf_parkedLines(*scenario, t, epoch, box) : json::object()}};
+        if (form.count("buffercount") == 0)
+            return {{"status", 200}, {"rrl", setup.rrl},
+                    {"data", scenario ? gf_liveLines(*scenario, t, epoch, box) : setup.trafficData}};
+        // buffer_k holds the traffic of k buffer times ago.
+        const int count = static_cast<int>(lf_formNumber(form, "buffercount", 5));
+        const double step = lf_formNumber(form, "buffertime", 6);
+        json data = json::object();
+        for (int k = 0; k < count && k < 100; ++k) {
+            const std::string name = "buffer_" + std::to_string(k);
+            if (scenario)
+                data[name] = gf_liveLines(*scenario, t - k * step, epoch - k * step, box);
+            else
+                data[name] = k == 0 ? setup.trafficData : json::object();
         }
-        const auto a = always.find(path);
-        if (a != always.end())
-            return a->second;
+        return {{"status", 200}, {"rrl", setup.rrl}, {"data", data}};
+    }
+
+    std::optional<ScriptedAnswer> takeScript(const std::string& path, const std::string& key)
+    {
+        for (const std::string& k : {key, path}) {
+            auto q = queued.find(k);
+            if (q != queued.end() && !q->second.empty()) {
+                ScriptedAnswer a = std::move(q->second.front());
+                q->second.pop_front();
+                return a;
+            }
+        }
+        for (const std::string& k : {key, path}) {
+            const auto a = always.find(k);
+            if (a != always.end())
+                return a->second;
+        }
         return std::nullopt;
     }
 
@@ -149,11 +223,16 @@ struct TrafficService::Impl {
         r.form = gf_parseFormBody(req.body);
         r.contentType = req.get_header_value("Content-Type");
         r.acceptEncoding = req.get_header_value("Accept-Encoding");
+        r.key = lf_trafficKey(path, r.form);
 
         std::unique_lock lock(mutex);
         received.push_back(r);
         changed.notify_all();
-        const std::optional<ScriptedAnswer> scripted = takeScript(path);
+        std::optional<ScriptedAnswer> scripted = takeScript(path, r.key);
+        if (!scripted && r.key == polledTrafficKey && !setup.recordedTraffic.empty()) {
+            const std::size_t i = std::min(recordedIndex++, setup.recordedTraffic.size() - 1);
+            scripted = ScriptedAnswer::withBody(setup.recordedTraffic[i]);
+        }
 
         if (scripted && scripted->delay.count() > 0)
             changed.wait_for(lock, scripted->delay, [this] { return stopping; });
@@ -207,6 +286,11 @@ int TrafficService::start(int port)
         s.port = s.server.bind_to_port("127.0.0.1", port) ? port : -1;
     if (s.port <= 0)
         throw std::runtime_error("traffic service stand-in: cannot listen on 127.0.0.1");
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.setup.scenarioStart == 0)
+            s.setup.scenarioStart = s.now();
+    }
     s.thread = std::thread([&s] { s.server.listen_after_bind(); });
     // stop() does nothing until the server runs.
     while (!s.server.is_running())
@@ -284,7 +368,7 @@ std::vector<ReceivedRequest> TrafficService::requests(const std::string& path) c
     std::lock_guard lock(impl_->mutex);
     std::vector<ReceivedRequest> out;
     for (const auto& r : impl_->received)
-        if (r.path == path)
+        if (r.path == path || r.key == path)
             out.push_back(r);
     return out;
 }
@@ -296,7 +380,7 @@ bool TrafficService::waitForRequests(const std::string& path, std::size_t count,
     return impl_->changed.wait_for(lock, timeout, [&] {
         std::size_t n = 0;
         for (const auto& r : impl_->received)
-            n += r.path == path ? 1 : 0;
+            n += r.path == path || r.key == path ? 1 : 0;
         return n >= count;
     });
 }

@@ -2,6 +2,8 @@
 // Stand-in of the live-traffic web service: form-encoded POST requests in,
 // JSON answers with "status" out, on a loopback port. Tests run it in-process
 // and script its answers; apva-traffic-service runs it for the demo.
+#include "trafficservice/traffic_scenario.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -20,6 +22,10 @@ inline constexpr const char* deauthPath = "/v4/deauth";
 inline constexpr const char* nearestMetarPath = "/v4/nearestmetar";
 inline constexpr const char* weatherPath = "/v4/weather";
 inline constexpr const char* trafficPath = "/v4/traffic";
+// The kinds of traffic query, for scripting one kind alone and for counting requests.
+inline constexpr const char* polledTrafficKey = "/v4/traffic#locationtraffic";
+inline constexpr const char* bufferedTrafficKey = "/v4/traffic#buffered";
+inline constexpr const char* parkedTrafficKey = "/v4/traffic#parkedtraffic";
 
 // A licence the service knows: 1 standard, 2 professional; expiry in seconds since 1970.
 struct ServiceLicence {
@@ -53,6 +59,8 @@ struct ReceivedRequest {
     std::map<std::string, std::string> form;
     std::string contentType;
     std::string acceptEncoding;
+    // The traffic query's kind key (polledTrafficKey ...), else the path.
+    std::string key;
 };
 
 // What the service answers when nothing is scripted.
@@ -64,8 +72,17 @@ struct ServiceSetup {
     std::string server = "standin-1";
     std::string metarStation = "EHAM";
     nlohmann::json qnh = 1013;  // integer, floating, text or hundredths of an inch
-    // Members of "data" of a traffic answer (hex id -> line array).
+    // Members of "data" of a polled traffic answer (hex id -> line array) while no
+    // scenario is set; a buffered answer carries them as "buffer_0".
     nlohmann::json trafficData = nlohmann::json::object();
+    // The moving traffic; it wins over trafficData.
+    std::optional<TrafficScenario> scenario;
+    // Seconds since 1970 of scenario time 0; 0: the moment start() ran.
+    double scenarioStart = 0;
+    // The service's clock, seconds since 1970; unset: the system clock.
+    std::function<double()> clock;
+    // Recorded answers of polled queries, sent as they stand one per request; the last repeats.
+    std::vector<std::string> recordedTraffic;
     // A second login while a session is open answers 405.
     bool oneSessionOnly = false;
 };
@@ -89,7 +106,8 @@ public:
     void configure(const std::function<void(ServiceSetup&)>& change);
     ServiceSetup setup() const;
 
-    // Queued per path, each used for one request, oldest first.
+    // Queued per path or traffic key, each used for one request, oldest first; a
+    // traffic key's queue is used before the path's.
     void script(const std::string& path, ScriptedAnswer answer, int times = 1);
     // Used for every request of the path once its queue is empty.
     void scriptAlways(const std::string& path, ScriptedAnswer answer);

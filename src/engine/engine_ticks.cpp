@@ -1,0 +1,7 @@
+#include "engine/engine_ticks.h"
+
+namespace apv {
+
+std::atomic<int> engineTicks{0};
+
+} // namespace apv

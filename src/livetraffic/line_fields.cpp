@@ -1,0 +1,23 @@
+#include "livetraffic/line_fields.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace apv {
+
+std::uint32_t gf_leadingHex(std::string_view text)
+{
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    (void)end;
+    return error == std::errc() ? value : 0;
+}
+
+bool gf_isBadTrafficPosition(double lat, double lon)
+{
+    if (!(lat >= -90.0 && lat <= 90.0) || !(lon >= -180.0 && lon <= 180.0))
+        return true;
+    return lat >= 0.0 && lat <= 0.0009 && lon >= 0.0 && lon <= 0.05;
+}
+
+} // namespace apv

@@ -1,0 +1,258 @@
+#include "livetraffic/parked_traffic.h"
+
+#include "foundation/errors.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "foundation/time.h"
+#include "livetraffic/line_fields.h"
+#include "livetraffic/parking_view.h"
+#include "livetraffic/rt_request.h"
+#include "livetraffic/traffic_box.h"
+#include "livetraffic/traffic_client.h"
+#include "refdata/lookups.h"
+#include "simlink/user_position.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace apv {
+
+namespace {
+
+using nlohmann::json;
+
+inline constexpr double parkedHalfHeightDeg = 0.04996402877697842; // 3 nautical miles
+inline constexpr double parkedHalfWidthFeet = 18228.34647;
+
+std::string lf_replacedType(std::string_view type)
+{
+    if (type == "A380")
+        return "A388";
+    if (type == "B767")
+        return "B763";
+    if (type == "B747")
+        return "B744";
+    if (type == "B757")
+        return "B752";
+    return std::string(type);
+}
+
+std::int64_t lf_seenTime(const json& e)
+{
+    if (e.is_number_float())
+        return static_cast<std::int64_t>(std::trunc(e.get<double>()));
+    if (e.is_number_unsigned())
+        return static_cast<std::int64_t>(e.get<std::uint64_t>());
+    if (e.is_number_integer())
+        return e.get<std::int64_t>();
+    throw std::invalid_argument(std::string("parked time is ") + e.type_name() + ", not a number");
+}
+
+std::string lf_parkedCallsign(std::string_view text)
+{
+    if (text == "null" || text.find('@') != std::string_view::npos || text.find("00000") != std::string_view::npos ||
+        text.size() > 8)
+        return {};
+    if (!text.empty() && text.front() == '.')
+        text.remove_prefix(1);
+    return std::string(text);
+}
+
+bool lf_categoryShown(const std::string& type)
+{
+    switch (gf_aircraftCategory(type)) {
+    case Buzjets:
+    case Large:
+    case Heavy:
+        return true;
+    case Light:
+        return lightAircraftPar.value;
+    case Rotorcraft:
+        return helicoptersPar.value;
+    case HighPerf:
+        return highPerfAircraftPar.value;
+    }
+    return false;
+}
+
+} // namespace
+
+void TrafficClient::readParkedRegistration(ParkedRecord& record)
+{
+    const std::string_view registration = gf_elementText(gf_lineElement(parkedLine, 4));
+    if (registration.size() > 12 || registration == "null")
+        record.registration.clear();
+    else
+        record.registration = registration;
+}
+
+void TrafficClient::processLine(const std::string& memberName)
+{
+    try {
+        const json& line = parkedLine;
+        ParkedRecord record;
+        record.hexId = gf_leadingHex(memberName);
+        if (record.hexId <= 10000)
+            return;
+        record.halfHour = lf_halfHourOf(lf_seenTime(gf_lineElement(line, 5)));
+        readParkedRegistration(record);
+        const std::string_view type = gf_elementText(gf_lineElement(line, 3));
+        if (type != "0" && type != "ZZZZ")
+            record.type = lf_replacedType(type);
+
+        record.lat = gf_elementNumberOr(gf_lineElement(line, 0), 0.0);
+        record.lon = gf_elementNumberOr(gf_lineElement(line, 1), 0.0);
+        if (gf_isBadTrafficPosition(record.lat, record.lon))
+            throw SysErrorException(744, fmt::format("lalo:{}", gf_latLonText({record.lat, record.lon})));
+
+        record.callsign = lf_parkedCallsign(gf_elementText(gf_lineElement(line, 6)));
+
+        if (!record.registration.empty()) {
+            std::optional<DbaseRecord> found;
+            for (const std::string& variant : gf_registrationVariants(record.registration))
+                if (gf_findDbaseRecord(found, variant))
+                    break;
+            if (found) {
+                record.airline = found->opr.empty() ? found->airline : found->opr;
+                // A record without a type keeps the line's own.
+                if (!found->type.empty())
+                    record.type = found->type;
+                if (record.callsign.empty())
+                    record.callsign = record.registration;
+            }
+        }
+        if (record.type.empty() || validTypes.count(record.type) == 0 || !lf_categoryShown(record.type))
+            return;
+
+        record.coupledLookedUp = false;
+        const json& stand = gf_lineElement(line, 2);
+        if (!stand.is_string())
+            return;
+        record.standName = stand.get<std::string>();
+
+        const UserPosition user = gf_userPosition();
+        if (record.standName == lf_parkReservedStand() ||
+            record.standName == lf_parkUserStandName({user.latitude, user.longitude}))
+            return;
+        parkedRecords.push_back(std::move(record));
+    } catch (const SysErrorException&) {
+        // A bad position: the line is noise.
+    } catch (const std::exception& e) {
+        gf_log(fmt::format("exception in processLine: {}", e.what()));
+    }
+}
+
+bool TrafficClient::fetchParkedTraffic(int& code)
+{
+    if (guid.empty())
+        return false;
+    bool result = true;
+    parkedResponse.clear();
+    parkedRecords.clear();
+    try {
+        for (const QueryBox& part : gf_boxParts(parkedBox)) {
+            const std::string body = gf_trafficBody(guid, part, "parkedtraffic", toffset.load());
+            RtResult r = gf_rtRequest(parkedCurl, rtTrafficPath, body, parkedResponse);
+            switch (r.outcome) {
+            case RtOutcome::NoHandle:
+                gf_logWarning("curl init error ?");
+                return result;
+            case RtOutcome::Transport:
+                gf_logWarning(fmt::format("{} curl parkedtraffic code_pt: {}", gf_timeText(gf_systemNow()), r.error));
+                continue;
+            case RtOutcome::Empty:
+                gf_logWarning("parkedtraffic exception: empty answer");
+                continue;
+            case RtOutcome::Answered:
+                break;
+            }
+            if (r.status != 200) {
+                code = r.status;
+                return false;
+            }
+            json& data = r.answer["data"];
+            if (gf_isEmptyJson(data))
+                continue;
+            for (auto item : data.items()) {
+                const std::string name = item.key();
+                parkedLine = std::move(item.value());
+                processLine(name);
+            }
+        }
+    } catch (const std::exception& e) {
+        gf_logWarning(fmt::format("parkedtraffic exception: {}", e.what()));
+        parkedCurl = nullptr;
+    }
+    return result;
+}
+
+void lf_dropOldParked(std::vector<ParkedRecord>& records, int maxAge)
+{
+    records.erase(std::remove_if(records.begin(), records.end(),
+                                 [maxAge](const ParkedRecord& r) { return r.halfHour > maxAge; }),
+                  records.end());
+}
+
+void lf_sortParkedByAge(std::vector<ParkedRecord>& records)
+{
+    std::sort(records.begin(), records.end(),
+              [](const ParkedRecord& a, const ParkedRecord& b) { return a.halfHour < b.halfHour; });
+}
+
+void lf_copyUniqueParked(std::vector<ParkedRecord>& records)
+{
+    std::vector<ParkedRecord> kept;
+    kept.reserve(records.size());
+    for (ParkedRecord& r : records) {
+        const bool twin = std::any_of(kept.begin(), kept.end(), [&r](const ParkedRecord& k) {
+            return k.standName == r.standName || (!r.callsign.empty() && k.callsign == r.callsign);
+        });
+        if (!twin)
+            kept.push_back(std::move(r));
+    }
+    if (kept.size() != records.size())
+        records = std::move(kept);
+}
+
+void gf_shapeParkedRecords(std::vector<ParkedRecord>& records, int nowHalfHour, int maxAge, bool keepOld)
+{
+    for (ParkedRecord& r : records) {
+        r.halfHour = nowHalfHour - r.halfHour;
+        if (r.halfHour < 0)
+            r.halfHour += 48;
+    }
+    if (!keepOld)
+        lf_dropOldParked(records, maxAge);
+    lf_sortParkedByAge(records);
+    lf_copyUniqueParked(records);
+}
+
+bool gf_fetchParkedTraffic()
+{
+    TrafficClient& c = trafficClient;
+    c.parkedBox = gf_boxAround(lf_parkAirportPlace().position, parkedHalfHeightDeg, parkedHalfWidthFeet);
+    int code = 0;
+    if (c.fetchParkedTraffic(code)) {
+        gf_shapeParkedRecords(c.parkedRecords, lf_halfHourNow(), maxFitPar.value, rtParkTrafficOnlyPar.value);
+        return true;
+    }
+    switch (code) {
+    case 400:
+    case 403:
+        // A licence without parked data must not end the run: this round has no parked traffic.
+        gf_logWarning(fmt::format("RT parkedtraffic: {}",
+                                  code == 400 ? "RT API parameter fault" : "No data for this license type"));
+        c.parkedRecords.clear();
+        return true;
+    case 401:
+        gf_logWarning(fmt::format("RT Parked traffic: re-authentication to RT API is needed {}", "APVA"));
+        return false;
+    default:
+        gf_logWarning(fmt::format("RT parkedtraffic error status: {}", code));
+        return false;
+    }
+}
+
+} // namespace apv

@@ -1,0 +1,236 @@
+#include "livetraffic/traffic_reader.h"
+
+#include "app/main_window.h"
+#include "engine/traffic_handover.h"
+#include "foundation/log.h"
+#include "foundation/time.h"
+#include "livetraffic/parking_view.h"
+#include "livetraffic/reader_frame.h"
+#include "livetraffic/rt_clock.h"
+#include "livetraffic/rt_request.h"
+#include "livetraffic/traffic_box.h"
+#include "livetraffic/traffic_client.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+namespace apv {
+
+namespace {
+
+using nlohmann::json;
+
+TrafficClient& tc = trafficClient;
+
+bool lf_stopping() { return tc.stopRequested.load(); }
+
+void lf_waitInterval() { gf_rtWait(tc.rrl, &tc.stopRequested); }
+
+// Parses every line of one object of lines into liveRecords. Anything but an
+// object fails in the JSON library, as an answer the reader cannot use.
+void lf_parseLines(json& lines, bool skipEmpty)
+{
+    if (gf_isEmptyJson(lines))
+        return;
+    for (auto item : lines.items()) {
+        (void)item.key();
+        if (skipEmpty && gf_isEmptyJson(item.value()))
+            continue;
+        tc.jsonRecord = std::move(item.value());
+        tc.processLine();
+    }
+}
+
+// The parsed buffered answers (one per part of the box) and the running buffer count.
+struct BufferContext {
+    std::vector<json> data;
+    int counter = 0;
+};
+
+void lf_processBuffer(const char* name, BufferContext& context)
+{
+    for (json& data : context.data) {
+        const auto it = data.find(name);
+        if (it != data.end())
+            lf_parseLines(*it, true);
+    }
+    tc.liveCount = static_cast<std::int64_t>(tc.liveRecords.size());
+    gf_handOverTrafficBatch(tc, 6 * context.counter);
+    ++context.counter;
+}
+
+// What one polled cycle did with the loop.
+enum class Cycle { Next, Leave };
+
+} // namespace
+
+bool lf_bufferedTraffic(int& code)
+{
+    if (tc.guid.empty())
+        return false;
+    bool processing = false;
+    BufferContext context;
+    try {
+        const std::vector<QueryBox> parts = gf_boxParts(tc.liveBoxCopy());
+        for (std::size_t i = 0; i < parts.size() && !lf_stopping(); ++i) {
+            if (i > 0)
+                lf_waitInterval();
+            const std::string body = gf_bufferedTrafficBody(tc.guid, parts[i], tc.toffset.load());
+            RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body, tc.response, &tc.stopRequested);
+            switch (r.outcome) {
+            case RtOutcome::NoHandle:
+                gf_logWarning("curl init error ?");
+                break;
+            case RtOutcome::Transport:
+                if (!lf_stopping())
+                    gf_logWarning(fmt::format("{} buffer traffic code_t: {}", gf_timeText(gf_systemNow()), r.error));
+                break;
+            case RtOutcome::Empty:
+                gf_logWarning("buffer traffic: empty content");
+                break;
+            case RtOutcome::Answered:
+                if (r.status == 200) {
+                    tc.rrl = gf_boundedInterval(r.answer, "rrl");
+                    tc.collectIds = true;
+                    json& data = r.answer["data"];
+                    if (!gf_isEmptyJson(data))
+                        context.data.push_back(std::move(data));
+                } else {
+                    code = r.status;
+                    if (r.status == 406)
+                        gf_logWarning(fmt::format(" buffer traffic msg {}", gf_textMember(r.answer, "message", "")));
+                }
+                break;
+            }
+        }
+        if (!context.data.empty()) {
+            processing = true;
+            for (const char* name : {"buffer_4", "buffer_3", "buffer_2", "buffer_1", "buffer_0"})
+                lf_processBuffer(name, context);
+        }
+    } catch (const std::exception& e) {
+        gf_logWarning(fmt::format("buffer traffic exception: {}", e.what()));
+        // A buffer half processed must not stay behind for the first polled batch.
+        tc.liveRecords.clear();
+    }
+    lf_waitInterval();
+    if (lf_stopping()) {
+        code = 9999;
+        return false;
+    }
+    return processing;
+}
+
+namespace {
+
+Cycle lf_pollOnce(int& code)
+{
+    bool answered = false;
+    try {
+        const std::vector<QueryBox> parts = gf_boxParts(tc.liveBoxCopy());
+        for (std::size_t i = 0; i < parts.size() && !lf_stopping(); ++i) {
+            if (i > 0)
+                lf_waitInterval();
+            const std::string body = gf_trafficBody(tc.guid, parts[i], "locationtraffic", tc.toffset.load());
+            RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body, tc.response, &tc.stopRequested);
+            switch (r.outcome) {
+            case RtOutcome::NoHandle:
+                gf_logWarning("curl init error ?");
+                break;
+            case RtOutcome::Transport:
+                if (!lf_stopping())
+                    gf_logWarning(fmt::format("{} curl traffic code_t: {}", gf_timeText(gf_systemNow()), r.error));
+                break;
+            case RtOutcome::Empty:
+                gf_logWarning("traffic receive: empty content");
+                break;
+            case RtOutcome::Answered:
+                if (r.status == 200) {
+                    tc.rrl = gf_boundedInterval(r.answer, "rrl");
+                    answered = true;
+                    lf_parseLines(r.answer["data"], false);
+                } else if (r.status == 406) {
+                    gf_logWarning(fmt::format("curl traffic msg {}", gf_textMember(r.answer, "message", "")));
+                } else {
+                    tc.liveRecords.clear();
+                    code = lf_stopping() ? 9999 : r.status;
+                    return Cycle::Leave;
+                }
+                break;
+            }
+        }
+        if (answered) {
+            tc.liveCount = static_cast<std::int64_t>(tc.liveRecords.size());
+            gf_handOverTrafficBatch(tc, polledBatchDelaySeconds);
+        }
+    } catch (const std::exception& e) {
+        gf_logWarning(fmt::format("traffic exception: {}", e.what()));
+        tc.liveRecords.clear();
+    }
+    return Cycle::Next;
+}
+
+} // namespace
+
+bool lf_trafficLoop(int& code)
+{
+    if (tc.guid.empty())
+        return false;
+    if (!lf_bufferedTraffic(code) && !lf_stopping())
+        gf_logWarning(fmt::format("buffer failed {}", code));
+    while (!lf_stopping()) {
+        if (lf_pollOnce(code) == Cycle::Leave)
+            return false;
+        if (lf_stopping())
+            break;
+        lf_waitInterval();
+    }
+    code = 9999;
+    return false;
+}
+
+void TrafficReader() { lf_readerFrame(trafficReaderNames, mainWindow.trafficState, lf_trafficLoop, weatherClient); }
+
+void gf_updateRtStates()
+{
+    MainWindow& w = mainWindow;
+    if (!w.rtConnected)
+        return;
+    WeatherClient& wc = weatherClient;
+    if (wc.weatherOk && !wc.weatherShown) {
+        wc.weatherShown = true;
+        w.weatherState = READER_OK;
+        gf_invalidateRegion(headerBand);
+    } else if (!wc.weatherOk && wc.weatherShown) {
+        w.weatherState = READER_NO_DATA;
+        gf_invalidateRegion(headerBand);
+        wc.weatherShown = false;
+    }
+    const bool traffic = tc.liveCount > 0;
+    if (traffic && !tc.trafficShown) {
+        tc.trafficShown = true;
+        w.trafficState = READER_OK;
+        gf_invalidateRegion(headerBand);
+    } else if (!traffic && tc.trafficShown) {
+        w.trafficState = READER_NO_DATA;
+        gf_invalidateRegion(headerBand);
+        tc.trafficShown = false;
+    }
+}
+
+void gf_takeOverTrafficIds()
+{
+    tc.collectIds.exchange(false);
+    std::set<std::string> callsigns;
+    std::set<std::uint32_t> ids;
+    {
+        std::lock_guard lock(tc.idsMutex);
+        callsigns.swap(tc.liveCallsigns);
+        ids.swap(tc.liveIds);
+    }
+    if (const auto& takeOver = gf_trafficParkingHooks().takeOverIds)
+        takeOver(std::move(callsigns), std::move(ids));
+}
+
+} // namespace apv
