@@ -78,8 +78,11 @@ find "$packages/Community" -iname aircraft.cfg -print0 | sort -z |
   xargs -0 sed -n 's/^\xEF\xBB\xBF//; s/\r$//; s/^[[:space:]]*title[[:space:]]*=[[:space:]]*"\(.*\)"[[:space:]]*$/\1/Ip' \
   > "$root/simulator/liveries.txt"
 cp "$sim_scenario" "$root/simulator/scenario.txt"
+metar=""
 if [ -f "$traffic_scenario" ]; then
   cp "$traffic_scenario" "$root/traffic/scenario.json"
+  # The scenario's airport is the nearest METAR station the stand-in names.
+  metar=$(grep -o '"icao": *"[A-Z0-9]*"' "$traffic_scenario" | head -n1 | sed 's/.*"\([A-Z0-9]*\)"$/\1/')
 fi
 
 cat > "$root/env.sh" <<EOF
@@ -93,5 +96,6 @@ export APVA_STANDIN_LICENCE='$licence'
 export APVA_SIM_LIVERIES='$root/simulator/liveries.txt'
 export APVA_SIM_SCENARIO='$root/simulator/scenario.txt'
 export APVA_TRAFFIC_SCENARIO='$root/traffic/scenario.json'
+export APVA_STANDIN_METAR='${metar:-EHAM}'
 EOF
 echo "$root"

@@ -40,9 +40,8 @@ standins_start() {
 
   standins_spawn "$root" download-server "$build/standins/downloadserver/apva-download-server" \
     --root "$downloads" --port 0 --port-file "$root/download.port"
-  local traffic_args=(--port 0 --license "$APVA_STANDIN_LICENCE")
-  if [ -f "$APVA_TRAFFIC_SCENARIO" ] &&
-     "$build/standins/trafficservice/apva-traffic-service" --help 2>/dev/null | grep -q -- '--scenario'; then
+  local traffic_args=(--port 0 --license "$APVA_STANDIN_LICENCE" --metar "$APVA_STANDIN_METAR" --qnh 1009)
+  if [ -f "$APVA_TRAFFIC_SCENARIO" ]; then
     traffic_args+=(--scenario "$APVA_TRAFFIC_SCENARIO")
   fi
   standins_spawn "$root" traffic-service "$build/standins/trafficservice/apva-traffic-service" "${traffic_args[@]}"
