@@ -1,0 +1,14 @@
+#include "airportscan/addon_scan.h"
+
+namespace apv {
+
+int tbloEntryCount = 0;
+
+// Reading BGL files comes with the airport scan: until then none is found.
+bool gf_scanAddonAirports(std::vector<std::string>& folders)
+{
+    folders.reserve(10);
+    return false;
+}
+
+} // namespace apv

@@ -1,0 +1,16 @@
+#pragma once
+// Finding the simulator object of a live aircraft: the window's callsign
+// search and the callsign-to-object-id file.
+#include <cstdint>
+
+namespace apv {
+
+// The object id found by the last search; 0 when none.
+extern std::uint32_t callsignSearchObjectId;
+
+// The act with the CALLSIGN_2_OBJECTID callsign that is in the simulator.
+void gf_findCallsign();
+// Callsign2ObjectId.txt of every act in the simulator.
+void gf_writeCallsignObjectIds();
+
+} // namespace apv

@@ -1,0 +1,7 @@
+#include "parking/stands.h"
+
+namespace apv {
+
+std::vector<Stand> stands;
+
+} // namespace apv

@@ -1,0 +1,60 @@
+#include "parking/static_parking.h"
+
+#include "app/main_window.h"
+#include "app/settings_controls.h"
+#include "app/status_line.h"
+#include "engine/engine_data.h"
+#include "foundation/week_slot.h"
+
+namespace apv {
+
+std::atomic<bool> staticParkingBusy{false};
+std::set<std::string> liveTrafficCallsigns;
+std::set<std::uint32_t> liveTrafficIds;
+
+namespace {
+
+constexpr int renewalMinutes = 19;
+
+void lf_enableParkingButtons(bool on)
+{
+    flushStaticButton.enable(on);
+    rereadButton.enable(on);
+}
+
+} // namespace
+
+void gf_disableParkingControls()
+{
+    staticParkingBusy = true;
+    lf_enableParkingButtons(false);
+}
+
+void gf_reenableParkingControls()
+{
+    staticParkingBusy = false;
+    mainWindow.renewalCountdown = renewalMinutes;
+    lf_enableParkingButtons(true);
+    gf_enableParkingControls();
+    gf_clearMessage();
+}
+
+// Placing static aircraft comes with the parking; until then nothing is placed.
+void gf_adjustStaticParking(bool /*parkTrafficOnlyToggled*/) { gf_reenableParkingControls(); }
+
+void gf_startStaticParking() { gf_reenableParkingControls(); }
+
+int gf_averageStaticParkedTime(bool update)
+{
+    int count = 0;
+    for (const AiAircraft& s : statics)
+        if (s.simState == SimState::InSim)
+            ++count;
+    if (update)
+        mainWindow.averageFitStatic = -1.0f;
+    return count;
+}
+
+void lf_searchForCoupledCsAroundThisTime(hh /*present*/, Act& /*act*/) {}
+
+} // namespace apv
