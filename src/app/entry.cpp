@@ -1,0 +1,53 @@
+#include "app/entry.h"
+
+#include "app/window_create.h"
+#include "foundation/log.h"
+#include "platform/single_instance.h"
+#include "simlink/link_thread.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace apv {
+
+int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
+{
+    std::string failure;
+    switch (gf_acquireSingleInstance(instanceMutexName, gf_instanceLockFolder(), &failure)) {
+    case InstanceLock::AlreadyRunning:
+        return -1;
+    case InstanceLock::Unavailable:
+        // Without a lock folder a second instance cannot be told apart; running
+        // anyway beats refusing to start at all.
+        fmt::print(stderr, "{}: cannot check for another running instance ({})\n", shortName, failure);
+        break;
+    case InstanceLock::Acquired:
+        break;
+    }
+    try {
+        gf_openLog();
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "{} cannot start: its log file Log.txt cannot be written in this folder ({})\n", shortName,
+                   e.what());
+        return logUnavailableExitCode;
+    }
+    return initInstance(instance);
+}
+
+void gf_endProcess(int exitCode)
+{
+    // The exit thread asked the link thread to stop; let it close its connection.
+    if (simConnectThread.joinable()) {
+        simConnectThread.request_stop();
+        simConnectThread.join();
+    }
+    gf_closeLog();
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+} // namespace apv

@@ -1,0 +1,18 @@
+#pragma once
+// The program's entry: one instance, the log, then the window and its loop.
+#include "foundation/control_ops.h"
+
+namespace apv {
+
+// The exit code when the log cannot be opened.
+inline constexpr int logUnavailableExitCode = 40;
+
+// Returns -1 at once, touching nothing, when another instance runs; otherwise
+// the message loop's exit code. The command line is not read.
+int wWinMain(HINSTANCE instance, HINSTANCE previousInstance, char16_t* commandLine, int showCommand);
+
+// The process's last step: the link thread is joined, output flushed, and the
+// process ends without the static destructors that detached threads may still use.
+[[noreturn]] void gf_endProcess(int exitCode);
+
+} // namespace apv

@@ -1,0 +1,25 @@
+#pragma once
+// Whether a start-up thread, with the run and the main loop it carries, is
+// still going: the exit thread must not touch the engine's data beside it, nor
+// let a new run start beside it.
+#include <atomic>
+#include <chrono>
+
+namespace apv {
+
+// Counts the start-up thread from its first step to its last.
+class StartUpThreadMark {
+public:
+    StartUpThreadMark();
+    ~StartUpThreadMark();
+    StartUpThreadMark(const StartUpThreadMark&) = delete;
+    StartUpThreadMark& operator=(const StartUpThreadMark&) = delete;
+};
+
+bool gf_startUpThreadRunning();
+
+// Makes the main loop see the exit request and waits for the start-up thread
+// to end, at most limit; true when none runs any more.
+bool gf_endRunThread(std::chrono::milliseconds limit);
+
+} // namespace apv

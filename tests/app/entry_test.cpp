@@ -1,0 +1,83 @@
+// The program's entry: one instance, the log, and the close signals.
+#include "window_fixture.h"
+
+#include "app/close_signals.h"
+#include "app/entry.h"
+#include "app/exit_request.h"
+#include "app/window_proc.h"
+#include "platform/single_instance.h"
+
+#include <csignal>
+#include <thread>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace apv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EntryTest, SecondInstanceEndsAtOnceAndLeavesTheLogAlone)
+{
+    TempDir dir;
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    writeFile(dir / "Log.txt", "the first instance's log\r\n");
+    // The first instance: the same lock, held through a descriptor of its own.
+    const int fd = ::open((dir / gf_instanceLockFileName(instanceMutexName)).c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(wWinMain(nullptr, nullptr, nullptr, 1), -1);
+    EXPECT_EQ(readFile(dir / "Log.txt"), "the first instance's log\r\n");
+    EXPECT_FALSE(fs::exists(dir / "Log0.txt"));
+    EXPECT_FALSE(gf_logIsOpen());
+    ::close(fd);
+}
+
+TEST(EntryTest, UnwritableLogEndsWithItsOwnExitCode)
+{
+    TempDir dir;
+    ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
+    fs::create_directory(dir / "Log.txt"); // nothing can open it as a file
+    testing::internal::CaptureStderr();
+    const int code = wWinMain(nullptr, nullptr, nullptr, 1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, logUnavailableExitCode);
+    EXPECT_NE(said.find("Log.txt"), std::string::npos) << said;
+    EXPECT_FALSE(gf_logIsOpen());
+}
+
+class CloseSignalTest : public MainWindowTest {};
+
+TEST_F(CloseSignalTest, TermAndIntCloseTheWindowLikeTheCloseButton)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        exitRequested = false;
+        exitReason = ExitReason::NOT_YET_SET;
+        gf_routeCloseSignals();
+        const int before = gf_closeSignalsTaken();
+        ASSERT_EQ(::kill(::getpid(), signal), 0);
+        bool ended = false;
+        Message m;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ended && std::chrono::steady_clock::now() < limit) {
+            while (!ended && gf_peekMessage(m)) {
+                if (m.message == WM_APP_FINAL_EXIT)
+                    ended = true;
+                else
+                    gf_dispatchMessage(m);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(ended) << signal;
+        EXPECT_EQ(gf_closeSignalsTaken(), before + 1);
+        EXPECT_EQ(exitReason.load(), ExitReason::USER_CLOSED_SIM);
+        EXPECT_NE(logText().find("Exiting: USER CLOSED SIM"), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace apv::test
