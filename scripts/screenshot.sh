@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The running window under a private Xvfb display, against the stand-ins:
+# waits until the simulator and live-traffic swatches of the header are green,
+# lets the traffic be counted, and writes the picture to <build>/apva_window.png.
+# Ends with 1 when the swatches never turn green, 77 when Xvfb is missing.
+#
+# Usage: screenshot.sh [<build>] [<seconds to wait, default 90>]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-${APVA_BUILD_DIR:-$root/build}}" && pwd)
+limit=${2:-90}
+apva="$build/src/app/apva"
+for tool in /usr/bin/Xvfb /usr/bin/import /usr/bin/convert; do
+  [ -x "$tool" ] || { echo "screenshot.sh: $tool is not installed" >&2; exit 77; }
+done
+[ -x "$apva" ] || { echo "screenshot.sh: no $apva" >&2; exit 1; }
+
+demo=$(mktemp -d /tmp/apva-shot.XXXXXX)
+out="$build/apva_window.png"
+shot="$demo/screen.png"
+# The window's top-left corner on the screen; no window manager moves it.
+wx=20
+wy=20
+
+xvfb_pid=""
+apva_pid=""
+# shellcheck source=scripts/standins.sh
+. "$root/scripts/standins.sh"
+cleanup() {
+  if [ -n "$apva_pid" ] && kill -0 "$apva_pid" 2>/dev/null; then
+    kill -TERM "$apva_pid" 2>/dev/null || true
+    standins_wait_for 30 sh -c "! kill -0 $apva_pid 2>/dev/null" || kill -KILL "$apva_pid" 2>/dev/null || true
+  fi
+  standins_stop "$demo"
+  [ -z "$xvfb_pid" ] || { kill -TERM "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; }
+  rm -rf "$demo"
+}
+trap cleanup EXIT
+
+# A display of our own: parallel runs must not share one.
+display=$((400 + $$ % 400))
+while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+/usr/bin/Xvfb ":$display" -screen 0 1280x600x24 -nolisten tcp >"$demo/xvfb.log" 2>&1 &
+xvfb_pid=$!
+standins_wait_for 10 test -S "/tmp/.X11-unix/X$display" || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display"
+unset APVA_HEADLESS
+
+bash "$root/scripts/make_workdir.sh" "$demo" >/dev/null
+mkdir -p "$demo/appdata/APVA"
+printf '<?xml version="1.0"?>\r\n<parameters>\r\n\t<parameter name="MAIN_WINDOW_X" value="%s" />\r\n\t<parameter name="MAIN_WINDOW_Y" value="%s" />\r\n</parameters>\r\n' \
+  "$wx" "$wy" >"$demo/appdata/APVA/parameters.xml"
+standins_start "$demo" "$build"
+
+(cd "$APVA_WORKDIR" && exec "$apva") >"$demo/apva.out" 2>"$demo/apva.err" &
+apva_pid=$!
+
+# "r,g,b" of one pixel of the window's client area.
+pixel() {
+  /usr/bin/convert "$shot" -crop "1x1+$((wx + $1))+$((wy + $2))" -depth 8 txt:- 2>/dev/null |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n1
+}
+green="50,205,50"
+swatches_green() {
+  kill -0 "$apva_pid" 2>/dev/null || return 2
+  /usr/bin/import -display "$DISPLAY" -window root "$shot" 2>/dev/null || return 1
+  [ "$(pixel 410 100)" = "$green" ] && [ "$(pixel 440 100)" = "$green" ]
+}
+
+ok=0
+for ((i = 0; i < limit; i++)); do
+  if swatches_green; then ok=1; break; fi
+  kill -0 "$apva_pid" 2>/dev/null || break
+  sleep 1
+done
+if ((ok == 0)); then
+  echo "screenshot.sh: the simulator and live-traffic swatches did not turn green" >&2
+  [ ! -f "$shot" ] || cp "$shot" "$out"
+  tail -n 40 "$APVA_WORKDIR/Log.txt" >&2 || true
+  exit 1
+fi
+# A few polls more, so the live count and the QNH stand in the header.
+sleep 6
+/usr/bin/import -display "$DISPLAY" -window root "$shot"
+/usr/bin/convert "$shot" -crop "880x516+$wx+$wy" +repage "$out"
+echo "screenshot.sh: wrote $out"
