@@ -33,6 +33,10 @@ extern std::atomic<bool> navLightsChangeRequested;
 // queued creations), remove every static, and recompute the parking.
 extern std::atomic<bool> timeShiftRemovalRequested;
 
+// AUTO_RANGE was switched on: choose the range now (it reads the user
+// position and the park airports, which belong to the main loop's thread).
+extern std::atomic<bool> autoRangeRequested;
+
 // A per-airport setting was changed in the window while a park airport is
 // loaded; read and cleared when the learnt stand file is saved.
 extern std::atomic<bool> apfParametersChanged;

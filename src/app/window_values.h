@@ -16,5 +16,8 @@ extern std::atomic<int> flightSeconds;
 // The simulator time from which the main loop last derived a time shift;
 // 0 makes the next simulator second derive it again.
 extern std::atomic<std::int64_t> lastSimTimeSeconds;
+// The simulator's zulu date and time in seconds since 1970, written by the
+// simulator link from the user aircraft's data.
+extern std::atomic<std::int64_t> simTimeSeconds;
 
 } // namespace apv

@@ -58,6 +58,7 @@ TEST_F(LabelsPaintTest, StateColouredLabels)
     maxLivePar.value = 20;
     gf_panelSources().staticParkingBusy = [] { return true; };
     gf_panelSources().tbloEntryCount = [] { return 1; };
+    lightAircraftPar.enable(false);
     const auto ops = paintAll();
     EXPECT_EQ(findText(ops, "Stay on top")->colour, colours::yellow);
     EXPECT_EQ(findText(ops, "GUID changes")->colour, colours::yellow);
@@ -67,7 +68,7 @@ TEST_F(LabelsPaintTest, StateColouredLabels)
     EXPECT_EQ(findText(ops, "generic max park:")->colour, colours::grey);
     EXPECT_EQ(findText(ops, "Airport parking active")->colour, colours::yellow);
     EXPECT_EQ(findText(ops, "1 airport in TBLO folder")->colour, colours::yellow);
-    EXPECT_EQ(findText(ops, "Light aircraft")->colour, colours::grey) << "no enabled check box";
+    EXPECT_EQ(findText(ops, "Light aircraft")->colour, colours::grey) << "a disabled check box";
 }
 
 struct CountdownCase {

@@ -1,0 +1,260 @@
+#include "app/commands.h"
+
+#include "app/main_window.h"
+#include "app/panel_sources.h"
+#include "app/request_flags.h"
+#include "app/run_state.h"
+#include "app/settings_controls.h"
+#include "app/status_line.h"
+#include "app/text_boxes.h"
+#include "app/time_shift.h"
+#include "app/window_neighbours.h"
+#include "app/window_values.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+#include "platform/window/controls.h"
+#include "simlink/link_thread.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+namespace apv {
+
+ExitRequester exitRequester = gf_exit;
+
+void lf_requestExit(ExitReason reason, int seconds) { exitRequester(reason, seconds); }
+
+namespace {
+
+bool lf_toggle(HWND window, unsigned id, BoolUIParameter& setting)
+{
+    return gf_toggleBoolParameter(window, id, setting);
+}
+
+// The message of a check box by its new state; empty clears the line.
+void lf_showOrClear(bool on, const char* whenOn, const char* whenOff)
+{
+    const char* text = on ? whenOn : whenOff;
+    if (text == nullptr)
+        gf_clearMessage();
+    else
+        gf_showMessage(text, false);
+}
+
+void lf_liveryIndexesOutdated()
+{
+    if (const auto& outdated = gf_windowNeighbours().liveryIndexesOutdated)
+        outdated();
+}
+
+void lf_autoRangeToggled()
+{
+    const bool on = autoRangePar.value;
+    apfParametersChanged = true;
+    lateralRangePar.enable(!on);
+    autoRangeAboveHeightPar.enable(on);
+    if (on) {
+        savedLateralRange = lateralRangePar.value.load();
+        // The range reads the user position and the park airports of the
+        // main loop's thread: it runs there.
+        gf_raiseRequest(autoRangeRequested);
+        return;
+    }
+    const int saved = savedLateralRange;
+    autoRangeAtAirport = false;
+    lateralRangePar.value = lateralRangePar.bounded(saved);
+    rangeNm = static_cast<double>(saved);
+    rangeMeters = saved * 1852 + 10000;
+    gf_showIntValue(lateralRangePar);
+    gf_clearMessage();
+}
+
+void lf_simulatorSwitched()
+{
+    const bool to2020 = msfs2020Par.value;
+    try {
+        std::error_code ec;
+        if (std::filesystem::exists(liveriesScannedFile, ec))
+            std::filesystem::remove(liveriesScannedFile);
+    } catch (const std::filesystem::filesystem_error& e) {
+        // Names "remove" and the file; the switch goes on, the next start scans anew.
+        gf_showError(e.what());
+    }
+    // The indexes stay: aircraft of the ending run still hold views into
+    // them, and the next build empties them first.
+    lf_liveryIndexesOutdated();
+    scanAirportsPar.value = true;
+    scanAirportsPar.save();
+    scanAirportsPar.showCheck();
+    scanLiveriesPar.value = true;
+    scanLiveriesPar.save();
+    scanLiveriesPar.showCheck();
+    gf_showMessage(fmt::format("Switching Simulator to {}", to2020 ? "MSFS 2020" : "MSFS 2024"), true);
+    allInstallPathPar.assign("");
+    lf_clearEditText(allInstallPathPar.controlId);
+    if (!to2020)
+        mySimaddon24VersionPar.set("");
+    lf_requestExit(ExitReason::RESTART_IPP, 3);
+}
+
+void lf_scanLiveriesToggled()
+{
+    if (!scanLiveriesPar.value) {
+        gf_clearMessage();
+    } else if (waitingForSimulator) {
+        lf_liveryIndexesOutdated();
+        gf_showMessage("Your liveries will be scanned", true);
+        lf_requestExit(ExitReason::RESTART_IPP, 2);
+    } else {
+        gf_showMessage(fmt::format("Your liveries will be scanned at the next start of {}, recommended after you "
+                                   "have add/removed AI aircraft models/liveries",
+                                   "APVA"),
+                       false);
+    }
+    gf_invalidateRegion(settingsPanel);
+}
+
+void lf_scanAirportsToggled()
+{
+    if (!scanAirportsPar.value) {
+        gf_clearMessage();
+    } else if (waitingForSimulator) {
+        gf_showMessage("Your airports will be scanned", true);
+        lf_requestExit(ExitReason::RESTART_IPP, 2);
+    } else {
+        gf_showMessage(fmt::format("Your airports will be scanned at the next start of {}, recommended after you "
+                                   "have add/removed airports",
+                                   "APVA"),
+                       false);
+    }
+    gf_invalidateRegion(settingsPanel);
+}
+
+// The check boxes that only show or clear a text by their new state.
+struct NoticeBox {
+    BoolUIParameter* setting;
+    const char* whenOn;    // null: clear
+    const char* whenOff;   // null: clear
+};
+
+const NoticeBox noticeBoxes[] = {
+    {&ligAutomaticPar, nullptr, "The liveries defined by your lfolder parameters will be scanned"},
+    {&ligPrioritizePar, "Liveries in lower lfolders that are already available will be skipped", nullptr},
+    {&collisionLiveParkedGndPar, nullptr,
+     "Be aware, no collision avoidance with live aircraft vs parked static on the ground"},
+    {&collisionUserGndPar, nullptr, "Be aware, no collision avoidance with user aircraft on the ground"},
+    {&collisionUserAirPar, nullptr, "Be aware, no collision avoidance with user aircraft in the air"},
+    {&suppressStubPar, "Exclude FSLTL-liveries titles ending with _STUB from scan", nullptr},
+    {&guidChangesPar, nullptr,
+     "Be aware, no more livery updates: you miss correct data for Learn, LittleNavMap, etc.."},
+};
+
+void lf_runCommand(HWND window, unsigned id)
+{
+    if (id == unblockButton.controlId) {
+        if (blockCallsignPar.empty())
+            gf_showMessage("Nothing to block or unblock...", false);
+        else
+            lf_unblockCallsign();
+        return;
+    }
+    if (id == rereadButton.controlId) {
+        gf_raiseRequest(reReadRequested);
+        rereadButton.enable(false);
+        destinationPar.enable(false);
+        return;
+    }
+    if (id == flushStaticButton.controlId) {
+        gf_showMessage("All static parked aircraft will be removed ...", false);
+        gf_raiseRequest(flushStaticRequested);
+        flushStaticButton.enable(false);
+        return;
+    }
+    if (lf_toggle(window, id, rtParkTrafficOnlyPar)) {
+        gf_enableParkingControls();
+        apfParametersChanged = true;
+        parkTrafficOnlyChanged.exchange(rtParkTrafficOnlyPar.value);
+        lf_announceResponse();
+        gf_invalidateRegion(parkingBand);
+        return;
+    }
+    if (lf_toggle(window, id, keepSimTimePar))
+        return;
+    if (lf_toggle(window, id, simTimePar)) {
+        lf_simTimeToggled();
+        return;
+    }
+    if (lf_toggle(window, id, navLightsWhileParkedPar)) {
+        // The aircraft belong to the main loop's thread: it sends the lights.
+        gf_raiseRequest(navLightsChangeRequested);
+        return;
+    }
+    if (lf_toggle(window, id, autoRangePar)) {
+        lf_autoRangeToggled();
+        return;
+    }
+    if (lf_toggle(window, id, msfs2020Par)) {
+        lf_simulatorSwitched();
+        return;
+    }
+    if (lf_toggle(window, id, callsignObjectIdsPar))
+        return;
+    if (lf_toggle(window, id, scanLiveriesPar)) {
+        lf_scanLiveriesToggled();
+        return;
+    }
+    if (lf_toggle(window, id, scanAirportsPar)) {
+        lf_scanAirportsToggled();
+        return;
+    }
+    for (const NoticeBox& box : noticeBoxes) {
+        if (lf_toggle(window, id, *box.setting)) {
+            lf_showOrClear(box.setting->value, box.whenOn, box.whenOff);
+            return;
+        }
+    }
+    if (lf_toggle(window, id, parkSoftPar) || lf_toggle(window, id, parkFakePar) || lf_toggle(window, id, weekPar)) {
+        lf_announceResponse();
+        return;
+    }
+    if (lf_toggle(window, id, initialLoadOnlyPar)) {
+        if (initialLoadOnlyPar.value)
+            gf_showMessage("Initial Load Only: static parked aircraft are generated once, no renewal every 20 minutes",
+                           false);
+        else
+            gf_clearMessage();
+        gf_invalidateRegion(settingsPanel);
+        if (lf_apfLoaded())
+            apfParametersChanged = true;
+        return;
+    }
+    if (lf_toggle(window, id, logPar) || lf_toggle(window, id, lightAircraftPar) ||
+        lf_toggle(window, id, helicoptersPar) || lf_toggle(window, id, highPerfAircraftPar))
+        return;
+    if (lf_toggle(window, id, alwaysOnTopPar)) {
+        if (alwaysOnTopPar.value)
+            gf_showMessage(fmt::format("{}'s window will remain visible", "APVA"), false);
+        else
+            gf_clearMessage();
+        gf_setTopMost(window, alwaysOnTopPar.value);
+        return;
+    }
+    if (lf_toggle(window, id, straightPbsOnlyPar))
+        return;
+    if (lf_toggle(window, id, learnSoftPar)) {
+        if (lf_apfLoaded())
+            apfParametersChanged = true;
+        return;
+    }
+}
+
+} // namespace
+
+void lf_onCommand(HWND window, WPARAM wParam)
+{
+    lf_runCommand(window, static_cast<unsigned>(wParam & 0xFFFFU));
+    gf_invalidateRegion(settingsPanel);
+}
+
+} // namespace apv
