@@ -175,15 +175,14 @@ bool TrafficClient::fetchParkedTraffic(int& code)
             json& data = r.answer["data"];
             if (gf_isEmptyJson(data))
                 continue;
-            for (auto item : data.items()) {
-                const std::string name = item.key();
-                parkedLine = std::move(item.value());
+            for (auto it = data.begin(); it != data.end(); ++it) {
+                const std::string name = it.key();
+                parkedLine = std::move(*it);
                 processLine(name);
             }
         }
     } catch (const std::exception& e) {
         gf_logWarning(fmt::format("parkedtraffic exception: {}", e.what()));
-        parkedCurl = nullptr;
     }
     return result;
 }

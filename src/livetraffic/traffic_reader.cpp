@@ -33,11 +33,11 @@ void lf_parseLines(json& lines, bool skipEmpty)
 {
     if (gf_isEmptyJson(lines))
         return;
-    for (auto item : lines.items()) {
-        (void)item.key();
-        if (skipEmpty && gf_isEmptyJson(item.value()))
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        (void)it.key();
+        if (skipEmpty && gf_isEmptyJson(*it))
             continue;
-        tc.jsonRecord = std::move(item.value());
+        tc.jsonRecord = std::move(*it);
         tc.processLine();
     }
 }
