@@ -42,6 +42,12 @@ void lf_swapRemove(std::vector<T>& v, typename std::vector<T>::iterator it)
 void lf_createAiAircraft(const CreationRequest& request)
 {
     const std::string title(request.title);
+    if (request.hexId == 0) {
+        // Hex id 0 marks an object as not ours: it could never be recognised.
+        gf_logWarning(fmt::format("creation without hex id not sent, liv: \"{}\", callsign: {}", title,
+                                  request.callsign));
+        return;
+    }
     const SimConnectHandle h = simConnectHandle;
     if (SimConnect_AICreateNonATCAircraft(h, title.c_str(), request.callsign.c_str(), request.initPosition,
                                           gf_id(RequestId::AiCreate)) != simConnectOk) {

@@ -28,7 +28,7 @@ void lf_onEvent(const SimConnectRecvEventMsg& e)
     } else if (e.eventId == gf_id(EventId::FlightLoaded)) {
         gf_logWarning("Flight loaded");
         lf_rememberUserStand();
-        gf_exit(ExitReason::RESTART, 45);
+        simLinkExit(ExitReason::RESTART, 45);
     }
 }
 
@@ -70,7 +70,7 @@ void lf_simConnectDispatch(SimConnectRecv* data, std::uint32_t, void*)
     case simConnectRecvEventFilename:
         gf_logWarning("New file loaded");
         lf_rememberUserStand();
-        gf_exit(ExitReason::RESTART, 45);
+        simLinkExit(ExitReason::RESTART, 45);
         break;
     case simConnectRecvEventFrame:
         lf_sendQueuedCommands();

@@ -56,6 +56,7 @@ bool lf_dispatchLoop(const std::stop_token& stop)
 } // namespace
 
 void (*simLinkRetryWait)(const std::stop_token& stop, std::chrono::milliseconds pause) = lf_interruptibleSleep;
+void (*simLinkExit)(ExitReason reason, int seconds) = gf_exit;
 
 void lf_closeSimConnect()
 {
@@ -75,7 +76,7 @@ void lf_closeSimConnect()
     if (exitRequested)
         return;
     gf_log(fmt::format("{} Flight Simulator no longer connected, {} will stop ...", gf_timeOfDayText(), "APVA"));
-    gf_exit(ExitReason::SIM_WAS_CLOSED, 0);
+    simLinkExit(ExitReason::SIM_WAS_CLOSED, 0);
 }
 
 void SimClient(std::stop_token stop)

@@ -1,6 +1,7 @@
 #pragma once
 // The simulator link thread: waits for the simulator, opens the connection,
 // dispatches its messages every millisecond and ends on a stop request.
+#include "app/exit_request.h"
 #include "simconnect/simconnect.h"
 
 #include <atomic>
@@ -21,5 +22,8 @@ void SimClient(std::stop_token stop);
 // How the thread waits between two opens while no simulator listens; tests
 // put a recording stand-in here. Returns early on a stop request.
 extern void (*simLinkRetryWait)(const std::stop_token& stop, std::chrono::milliseconds pause);
+// The restarts the link asks for (a loaded flight or file, a jump of the user
+// aircraft) go through here: gf_exit, or a recorder in tests.
+extern void (*simLinkExit)(ExitReason reason, int seconds);
 
 } // namespace apv

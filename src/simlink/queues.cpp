@@ -5,6 +5,7 @@
 #include "engine/light_state.h"
 #include "simlink/ai_objects.h"
 #include "simlink/ids.h"
+#include "simlink/link_thread.h"
 
 #include <fmt/format.h>
 
@@ -120,7 +121,7 @@ void gf_simConnectRequestError()
         return;
     gf_showMessage(fmt::format("SimConnect request error {}, see Log.txt", count));
     simConnectDisabled = true;
-    gf_exit(ExitReason::RESTART, 10);
+    simLinkExit(ExitReason::RESTART, 10);
 }
 
 void gf_reserveSimConnectQueues()

@@ -1,41 +1,157 @@
-// The answers about the user aircraft. What this file does so far is what the
-// link itself needs (the object id, the position for the exception filter, the
-// once-per-second tick); the title, model, jump test and stand belong here too.
+// The answers about the user aircraft: position with its jump test and stand,
+// the once-per-second on-ground state, the simulator's date, and the requests
+// other threads make for them.
+#include "simlink/user_aircraft.h"
+
+#include "app/main_window.h"
+#include "app/exit_request.h"
+#include "app/user_position_copy.h"
+#include "app/window_values.h"
 #include "engine/sim_results_push.h"
 #include "foundation/geodesy.h"
+#include "foundation/log.h"
+#include "foundation/time_source.h"
+#include "parking/park_airports.h"
+#include "parking/park_airports_write.h"
+#include "parking/user_stand.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"
-#include "simlink/user_position.h"
+#include "simlink/link_thread.h"
+#include "simlink/queues.h"
+#include "simlink/user_details.h"
 
-#include "app/exit_request.h"
-
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
 namespace apv {
 
 std::atomic<std::uint32_t> userObjectId{initialUserObjectId};
+std::atomic<bool> userOnGround{false};
+std::atomic<bool> userOnGroundKnown{false};
 
 namespace {
-std::mutex userPositionMutex;
+
+std::mutex userMutex; // guards the records below
 UserPosition userPosition;
+std::string userTitle;
+std::optional<double> userHalfSpan;
+int userCategory = 0;
+
+// Link thread only.
+LatLon lastUserLatLon;
+std::string lastUserStandName;
+
+constexpr double jumpNm = 10;
+
+void lf_showUserStand(const std::string& stand)
+{
+    mainWindow.userStandText = stand;
+    lf_repaintHeader();
+}
+
+void lf_onUserOnGround(const SimConnectRecvSimObjectDataMsg& message)
+{
+    std::int64_t value = 0;
+    std::memcpy(&value, &message.data, sizeof value);
+    const UserPosition p = gf_userPosition();
+    if (!gf_atNullIsland(p.latitude, p.longitude)) {
+        userOnGround = (static_cast<std::uint64_t>(value) & 0xFFFFFFFFu) != 0;
+        userOnGroundKnown = true;
+    }
+    simSecondTick = true;
+}
+
+void lf_onUserPosition(const SimConnectRecvSimObjectDataMsg& message)
+{
+    UserPosition p;
+    std::memcpy(static_cast<void*>(&p), &message.data, sizeof p);
+    if (p.altitude < 0)
+        p.altitude = 0;
+    gf_setUserPosition(p);
+
+    const LatLon now{p.latitude, p.longitude};
+    // The first answer has nothing to compare with: its predecessor is null island.
+    if (!gf_atNullIsland(lastUserLatLon.lat, lastUserLatLon.lon) && gf_distanceNm(lastUserLatLon, now) > jumpNm) {
+        gf_log("Teleport");
+        simLinkExit(ExitReason::RESTART, 45);
+    }
+    lastUserLatLon = now;
+
+    const std::string stand = gf_userStandName(now);
+    if (!stand.empty() && stand != lastUserStandName)
+        lf_showUserStand(stand);
+    else if (stand.empty() && !lastUserStandName.empty())
+        lf_showUserStand({});
+    lastUserStandName = stand;
+
+    if (rtProfessional)
+        simTimeSeconds = gf_zuluSeconds(p.zuluYear, p.zuluDayOfYear, p.zuluTime);
+    userObjectId = message.objectId;
+}
+
 } // namespace
 
 UserPosition gf_userPosition()
 {
-    std::lock_guard lock(userPositionMutex);
+    std::lock_guard lock(userMutex);
     return userPosition;
 }
 
 void gf_setUserPosition(const UserPosition& p)
 {
-    std::lock_guard lock(userPositionMutex);
+    std::lock_guard lock(userMutex);
     userPosition = p;
 }
 
 bool gf_atNullIsland(double latitude, double longitude)
 {
     return latitude >= 0 && latitude <= nullIslandMaxLat && longitude >= 0 && longitude <= nullIslandMaxLon;
+}
+
+std::string gf_userTitle()
+{
+    std::lock_guard lock(userMutex);
+    return userTitle;
+}
+
+std::optional<double> gf_userHalfSpan()
+{
+    std::lock_guard lock(userMutex);
+    return userHalfSpan;
+}
+
+int gf_userCategory()
+{
+    std::lock_guard lock(userMutex);
+    return userCategory;
+}
+
+void lf_setUserTitle(const std::string& title)
+{
+    std::lock_guard lock(userMutex);
+    userTitle = title;
+}
+
+void lf_setUserHalfSpan(double halfSpanNm)
+{
+    std::lock_guard lock(userMutex);
+    userHalfSpan = halfSpanNm;
+}
+
+void lf_setUserModelResult(double halfSpanNm, int category)
+{
+    std::lock_guard lock(userMutex);
+    userHalfSpan = halfSpanNm;
+    userCategory = category;
+}
+
+std::int64_t gf_zuluSeconds(std::int64_t year, std::int64_t dayOfYear, std::int64_t secondsOfDay)
+{
+    using namespace std::chrono;
+    const sys_days first = std::chrono::year(static_cast<int>(year)) / January / 1;
+    const auto days = first.time_since_epoch().count() + (dayOfYear - 1);
+    return days * 86400 + secondsOfDay;
 }
 
 void lf_onSimObjectData(const SimConnectRecvSimObjectDataMsg& message)
@@ -47,23 +163,82 @@ void lf_onSimObjectData(const SimConnectRecvSimObjectDataMsg& message)
         gf_pushSimResult({message.objectId, 0, 0, SimResultKind::StaticCg, block[0], block[1]});
         break;
     }
+    case RequestId::UserTitle:
+        lf_onUserTitle(message);
+        break;
+    case RequestId::UserAtcModel:
+        lf_onUserModel(message);
+        break;
     case RequestId::UserOnGround:
-        simSecondTick = true;
+        lf_onUserOnGround(message);
         break;
-    case RequestId::UserPosition: {
-        UserPosition p;
-        std::memcpy(static_cast<void*>(&p), &message.data, sizeof p);
-        if (p.altitude < 0)
-            p.altitude = 0;
-        gf_setUserPosition(p);
-        userObjectId = message.objectId;
+    case RequestId::UserPosition:
+        lf_onUserPosition(message);
         break;
-    }
     default:
         break;
     }
 }
 
-void lf_rememberUserStand() {}
+void lf_rememberUserStand()
+{
+    if (!userOnGroundKnown || gf_userPositionCopy().groundVelocity > 2)
+        return;
+    const UserPosition p = gf_userPosition();
+    const std::string stand = gf_userStandName({p.latitude, p.longitude});
+    // The list belongs to the main loop, which may be sorting it right now.
+    std::lock_guard lock(parkAirportsMutex);
+    if (stand.empty() || parkAirports.empty())
+        return;
+    ParkAirport& front = parkAirports.front();
+    if (front.icao == parkAirport.code && front.reservedStand != stand) {
+        front.reservedStand = stand;
+        gf_writeParkAirports();
+    }
+}
+
+UserPosition gf_requestUserPosition()
+{
+    if (!simConnectDisabled) {
+        std::lock_guard lock(simConnectMutex);
+        if (SimConnect_RequestDataOnSimObject(simConnectHandle, gf_id(RequestId::UserPosition),
+                                              gf_id(DataDefinitionId::UserPosition), simConnectUserObject,
+                                              simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
+            gf_logWarning("SimConnect request user ac position fails");
+            gf_simConnectRequestError();
+        }
+    }
+    return gf_userPosition();
+}
+
+void gf_requestUserTitleAndModel()
+{
+    std::lock_guard lock(simConnectMutex);
+    const SimConnectHandle h = simConnectHandle;
+    if (SimConnect_RequestDataOnSimObject(h, gf_id(RequestId::UserTitle), gf_id(DataDefinitionId::UserTitle),
+                                          simConnectUserObject, simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
+        gf_logWarning("SimConnect request user ac title fails");
+        gf_simConnectRequestError();
+    }
+    if (SimConnect_RequestDataOnSimObject(h, gf_id(RequestId::UserAtcModel), gf_id(DataDefinitionId::UserAtcModel),
+                                          simConnectUserObject, simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
+        gf_logWarning("SimConnect reques user ac model fails");
+        gf_simConnectRequestError();
+    }
+}
+
+void gf_resetUserAircraft()
+{
+    {
+        std::lock_guard lock(userMutex);
+        userPosition = {};
+        userTitle.clear();
+        userHalfSpan.reset();
+    }
+    userOnGroundKnown = false;
+    userObjectId = initialUserObjectId;
+    lastUserLatLon = {};
+    lastUserStandName.clear();
+}
 
 } // namespace apv

@@ -781,6 +781,18 @@ void Simulator::sendRaw(const std::string& messageBytes)
     impl_->flush();
 }
 
+void Simulator::setUserAircraft(const UserAircraft& user)
+{
+    std::lock_guard lock(impl_->m);
+    impl_->config.scenario.steps = {{0, user}};
+}
+
+void Simulator::setZulu(std::int64_t zuluNow)
+{
+    std::lock_guard lock(impl_->m);
+    impl_->config.scenario.zuluStart = zuluNow - static_cast<std::int64_t>(impl_->seconds());
+}
+
 std::uint32_t Simulator::addForeignAircraft(const std::string& atcId, double latitude, double longitude,
                                             double altitude)
 {

@@ -93,6 +93,10 @@ public:
     // An AI aircraft that some other program made.
     std::uint32_t addForeignAircraft(const std::string& atcId, double latitude, double longitude, double altitude);
     void removeObjectBySim(std::uint32_t id);
+    // The user aircraft from now on, in place of the scenario's steps.
+    void setUserAircraft(const UserAircraft& user);
+    // The simulator's zulu date and time now (UTC seconds since 1970); it runs on with the frames.
+    void setZulu(std::int64_t zuluNow);
 
     // Failure injection: the next count calls of the function answer non-zero
     // and change nothing ("Open", "AIRemoveObject", ...).

@@ -33,10 +33,29 @@ inline bool waitFor(const std::function<bool()>& pred, std::chrono::milliseconds
     return true;
 }
 
+// The exits the link asks for, first one winning as with gf_exit, without
+// running the program's exit sequence.
+struct ExitRecord {
+    ExitReason reason = ExitReason::NOT_YET_SET;
+    int seconds = -1;
+    int requests = 0;
+};
+inline ExitRecord recordedExit;
+inline void recordExit(ExitReason reason, int seconds)
+{
+    ++recordedExit.requests;
+    if (exitRequested.exchange(true))
+        return;
+    exitReason = reason;
+    recordedExit.reason = reason;
+    recordedExit.seconds = seconds;
+}
+
 class LinkFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        simLinkExit = recordExit;
         ::setenv("APVA_SIMCONNECT_SOCKET", (dir / "sim.sock").c_str(), 1);
         gf_openLog();
         msfs2020Par.value = true;
