@@ -211,8 +211,7 @@ void lf_copyUniqueParked(std::vector<ParkedRecord>& records)
         if (!twin)
             kept.push_back(std::move(r));
     }
-    if (kept.size() != records.size())
-        records = std::move(kept);
+    records = std::move(kept);
 }
 
 void gf_shapeParkedRecords(std::vector<ParkedRecord>& records, int nowHalfHour, int maxAge, bool keepOld)
