@@ -72,6 +72,11 @@ bool gf_writeFlightPlanText(const fs::path& file, const std::string& text)
     return true;
 }
 
+bool gf_writeFlightPlan(const fs::path& file, const AircraftInfo& aircraft)
+{
+    return gf_writeFlightPlanText(file, gf_flightPlanText(aircraft.category, aircraft.origin, aircraft.destination));
+}
+
 fs::path gf_flightPlanPath(std::uint32_t objectId) { return fmt::format("{}.pln", objectId); }
 
 bool gf_createFlightPlanFolders() { return gf_createFlightPlanFoldersIn(settingsFolder); }

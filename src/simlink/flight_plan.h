@@ -2,6 +2,8 @@
 // Minimal AI flight plans: one small AceXML file per simulator object naming
 // the flight rules, departure and destination, in a folder of its own below
 // the settings folder that lives from run start to exit.
+#include "engine/aircraft.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -20,13 +22,8 @@ std::string gf_flightPlanText(int category, const std::string& origin, const std
 
 // Writes text into file (truncating); false when it cannot be opened.
 bool gf_writeFlightPlanText(const std::filesystem::path& file, const std::string& text);
-// The same with the aircraft's category, origin and destination; aircraft is
-// the engine's AircraftInfo (or any record with those fields).
-template <class Aircraft>
-bool gf_writeFlightPlan(const std::filesystem::path& file, const Aircraft& aircraft)
-{
-    return gf_writeFlightPlanText(file, gf_flightPlanText(aircraft.category, aircraft.origin, aircraft.destination));
-}
+// The same with the aircraft's category, origin and destination.
+bool gf_writeFlightPlan(const std::filesystem::path& file, const AircraftInfo& aircraft);
 
 // "<objectId>.pln"; the callers put it below flightPlanFolder.
 std::filesystem::path gf_flightPlanPath(std::uint32_t objectId);

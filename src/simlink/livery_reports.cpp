@@ -26,6 +26,11 @@ void gf_recordLiveryNotCreated(std::string_view callsign, std::string_view title
     }
 }
 
+void gf_liveryNotCreated(const AircraftInfo& aircraft)
+{
+    gf_recordLiveryNotCreated(aircraft.callsign, aircraft.liveryTitle, aircraft.type, aircraft.airline);
+}
+
 std::vector<std::string> gf_notCreatedLiveries()
 {
     notCreatedLiveries.sort();

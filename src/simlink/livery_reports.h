@@ -2,6 +2,7 @@
 // Liveries the simulator refused to create, and the report of aircraft types
 // no livery was found for. Touched by one thread at a time (the main loop,
 // then the exit thread once it has ended), so no lock.
+#include "engine/aircraft.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 
@@ -24,13 +25,8 @@ inline constexpr std::size_t maxNotCreatedTitles = 20;
 // UserErrorException 81.
 void gf_recordLiveryNotCreated(std::string_view callsign, std::string_view title, std::string_view type,
                                std::string_view airline);
-// The same for the engine's AircraftInfo (or any record with its callsign,
-// liveryTitle, type and airline).
-template <class Aircraft>
-void gf_liveryNotCreated(const Aircraft& aircraft)
-{
-    gf_recordLiveryNotCreated(aircraft.callsign, aircraft.liveryTitle, aircraft.type, aircraft.airline);
-}
+// The same for the engine's aircraft whose creation the simulator refused.
+void gf_liveryNotCreated(const AircraftInfo& aircraft);
 
 // The refused liveries sorted, without repeats (notCreatedLiveries itself is
 // left sorted and without repeats).

@@ -2,6 +2,8 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "refdata/dbase.h"
+#include "refdata/lookups.h"
 #include "simlink/flight_plan.h"
 #include "simlink/livery_reports.h"
 #include "support/read_file.h"
@@ -31,16 +33,19 @@ std::string expectedPlan(const std::string& rules, const std::string& origin, co
            "</SimBase.Document>\r\n";
 }
 
-// The fields of the engine's aircraft record that these files read.
-struct Aircraft {
-    std::string airline;
-    std::string type;
-    std::string origin;
-    std::string destination;
-    std::string callsign;
-    int category = 2;
-    std::string_view liveryTitle;
-};
+AircraftInfo aircraft(const std::string& airline, const std::string& type, const std::string& origin,
+                      const std::string& destination, const std::string& callsign, std::string_view title = {})
+{
+    AircraftInfo a;
+    a.airline = airline;
+    a.type = type;
+    a.origin = origin;
+    a.destination = destination;
+    a.callsign = callsign;
+    a.category = gf_aircraftCategory(type);
+    a.liveryTitle = title;
+    return a;
+}
 
 } // namespace
 
@@ -95,19 +100,28 @@ TEST(FlightPlan, FileIsWrittenWholeAndReplaced)
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
 }
 
-TEST(FlightPlan, WrittenFromTheAircraftRecord)
+// The rules follow the category the reference data give the aircraft's type.
+TEST(FlightPlan, WrittenFromTheAircraftRecordWithRulesByTheTypesCategory)
 {
     test::TempDir dir;
+    largeTypes = {"A320"};
+    heavyTypes = {"B77W"};
+    buzjetTypes = {"C56X"};
+    rotorcraftTypes = {"EC35"};
+    highPerformanceTypes = {"F16"};
     const struct {
-        int category;
+        const char* type;
         const char* rules;
-    } cases[] = {{3, "IFR"}, {5, "VFR"}};
+    } cases[] = {{"A320", "IFR"}, {"B77W", "IFR"}, {"C56X", "IFR"}, {"EC35", "VFR"}, {"F16", "VFR"}, {"C172", "VFR"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.rules);
-        Aircraft aircraft{"KLM", "B77W", "EHAM", "K&L", "KLM601", c.category, {}};
-        ASSERT_TRUE(gf_writeFlightPlan(dir / "1.pln", aircraft));
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(gf_writeFlightPlan(dir / "1.pln", aircraft("KLM", c.type, "EHAM", "K&L", "KLM601")));
         EXPECT_EQ(test::readFile(dir / "1.pln"), expectedPlan(c.rules, "EHAM", "K&amp;L"));
     }
+    // No destination: an empty element.
+    ASSERT_TRUE(gf_writeFlightPlan(dir / gf_flightPlanPath(123), aircraft("KLM", "B77W", "EHAM", "", "KLM602")));
+    EXPECT_EQ(test::readFile(dir / "123.pln"), expectedPlan("IFR", "EHAM", ""));
+    gf_clearDbase();
 }
 
 TEST(FlightPlan, FolderIsMadeForTheRunAndRemovedAtExit)
@@ -181,8 +195,7 @@ TEST_F(RefusedLiveries, TitlesOutliveTheirSource)
 {
     {
         std::string catalogueTitle = "Airbus A350-900 Lufthansa";
-        const Aircraft aircraft{"DLH", "A359", "EDDF", "KJFK", "DLH400", 3, catalogueTitle};
-        gf_liveryNotCreated(aircraft);
+        gf_liveryNotCreated(aircraft("DLH", "A359", "EDDF", "KJFK", "DLH400", catalogueTitle));
         catalogueTitle.assign(catalogueTitle.size(), '#');
     }
     ASSERT_EQ(notCreatedTitles.size(), 1u);
