@@ -1,16 +1,303 @@
+#include "app/final_exit.h"
+
 #include "app/exit_request.h"
+#include "app/lifecycle_sleep.h"
+#include "app/request_flags.h"
+#include "app/run_state.h"
+#include "app/user_position_copy.h"
+#include "app/window_values.h"
 #include "app/main_window.h"
+#include "app/run_thread.h"
+#include "app/status_line.h"
 #include "app/window_proc.h"
+#include "engine/engine_data.h"
+#include "engine/engine_tick.h"
+#include "engine/removals.h"
 #include "foundation/log.h"
+#include "foundation/settings.h"
+#include "foundation/time.h"
+#include "foundation/time_source.h"
+#include "livetraffic/login.h"
+#include "livetraffic/rt_client.h"
+#include "livetraffic/traffic_client.h"
+#include "liveries/livery_matching.h"
+#include "parking/park_airports.h"
+#include "simlink/ai_objects.h"
+#include "simlink/flight_plan.h"
+#include "simlink/link_thread.h"
+#include "simlink/livery_reports.h"
+#include "simlink/queues.h"
+#include "simlink/user_aircraft.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <mutex>
 
 namespace apv {
 
-// Until the exit sequence lands: log the reason, end the request and end the program.
+using namespace std::chrono_literals;
+
+namespace {
+// Exit threads take turns: one started during a restart countdown waits
+// until the restarting one has stepped aside.
+std::mutex exitTurnMutex;
+
+// Long enough for a login or a first-traffic wait that an exit cuts short.
+constexpr auto runEndLimit = 30s;
+
+bool lf_isRestart(ExitReason reason) { return reason == ExitReason::RESTART || reason == ExitReason::RESTART_IPP; }
+
+void lf_logOut()
+{
+    if (weatherClient.guid.empty())
+        return;
+    weatherClient.stopRequested = true;
+    trafficClient.stopRequested = true;
+    // The readers leave their loops before the session ends.
+    lifecycleSleep(3s);
+    gf_deauthenticateRt();
+    // The next start holds back until the service may be visited again.
+    lastEpochTimePar.set(static_cast<int>(gf_systemNow()));
+}
+
+// What the run put into the simulator is removed while the link still runs.
+void lf_removeRunAircraft()
+{
+    for (Act& act : acts) {
+        if (act.simState == SimState::InSim)
+            gf_removeAct(act);
+        else if (act.simState == SimState::Creating && !gf_dropQueuedLiveCreation(act.callsign))
+            act.removeWhenCreated = true;
+    }
+    gf_removeAllStatics();
+    while (!objectIdsToRemove.empty()) {
+        {
+            std::lock_guard lock(simConnectMutex);
+            removeQueue.push_back(objectIdsToRemove.front());
+        }
+        objectIdsToRemove.pop_front();
+    }
+}
+
+void lf_stopSimLink()
+{
+    if (!simConnectThread.joinable())
+        return;
+    simConnectThread.request_stop();
+    simConnectThread.join();
+}
+
+void lf_tidySettings(bool restart)
+{
+    if (restart) {
+        if (simTimePar.value)
+            lf_restoreTimeShiftParameters();
+        return;
+    }
+    destinationPar.set("");
+    blockCallsignPar.set("");
+    timeShiftActive = false;
+    if (keepSimTimePar.value) {
+        if (simTimePar.value)
+            lf_restoreTimeShiftParameters();
+    } else {
+        simTimePar.value = false;
+        simTimePar.save();
+        lf_restoreTimeShiftParameters();
+    }
+}
+
+void lf_waitForOtherThreads()
+{
+    for (int wait = 0; runningThreads > 1 && wait < 61; ++wait)
+        lifecycleSleep(100ms);
+}
+
+// The exit steps up to the restart or the end; true when the run's thread has ended.
+bool lf_exitWork(ExitReason reason)
+{
+    const bool restart = lf_isRestart(reason);
+    gf_log("Exiting: " + gf_exitReasonName(reason));
+    if (reason == ExitReason::RESTART)
+        gf_showMessage("Prepare for a restart ...");
+    lf_logOut();
+    lifecycleSleep(500ms);
+    // The engine's data belongs to the main loop: it must have ended first.
+    const bool runEnded = gf_endRunThread(runEndLimit);
+    if (runEnded)
+        lf_removeRunAircraft();
+    else
+        gf_logWarning("The run has not ended: its aircraft are left to the simulator");
+    lifecycleSleep(1s);
+    if (reason == ExitReason::SYSTEM_ERROR)
+        lifecycleSleep(5s);
+    if (reason == ExitReason::USER_CLOSED_SIM) {
+        gf_log(fmt::format("User closed {}", "APVA"));
+        userClosed = true;
+    }
+    lf_stopSimLink();
+    hexIdLiveries.clear();
+    gf_removeFlightPlanFolder();
+    restartPending = restart;
+    lf_tidySettings(restart);
+    if (!restart) {
+        gf_logLiveryMatchingSummary();
+        gf_logUnmatchedTypes(unmatchedTypes);
+    }
+    if (!parkAirport.code.empty())
+        gf_leaveParkAirport();
+    lf_waitForOtherThreads();
+    return runEnded;
+}
+} // namespace
+
+std::string gf_restartCountdownText(int secondsLeft)
+{
+    return fmt::format("Restarting after {} second{}", secondsLeft, secondsLeft == 1 ? "" : "s");
+}
+
+void lf_restartCountdown(int seconds)
+{
+    if (seconds <= 0)
+        return;
+    gf_log(fmt::format("Restarting after {} seconds\n\n\n\n\n", seconds));
+    for (int i = 0; i < seconds && !(exitRequested || userClosed); ++i) {
+        gf_showMessage(gf_restartCountdownText(seconds - i), false);
+        if (!gf_sleepUnlessExit(1s))
+            break;
+    }
+}
+
+void lf_restoreTimeShiftParameters()
+{
+    for (NumberUIParameter* setting : {&timeShiftDaysPar, &timeShiftHoursPar, &timeShiftMinsPar})
+        setting->set(0);
+}
+
+void lf_resetRunState(bool keepScans)
+{
+    gf_clearError();
+    gf_clearMessage();
+    trafficClient.reset();
+    weatherClient.reset();
+    weatherClient.qnh = 1013;
+    weatherClient.weatherOk = false;
+    weatherClient.weatherShown = true;
+    weatherClient.metarIcao.clear();
+    if (!keepScans) {
+        for (BoolUIParameter* scan : {&scanLiveriesPar, &scanAirportsPar}) {
+            scan->value = false;
+            scan->save();
+        }
+    }
+
+    wndProcHwnd = nullptr;
+    simSecondTick = false;
+    readerError = false;
+    userClosed = false;
+    gf_setUserPositionCopy(UserPosition{});
+    rtProfessional = false;
+    parkingRecomputeRequested = false;
+    flightSeconds = 0;
+    blockListChanged = false;
+    waitingForSimulator = true;
+    callsignLookupRequested = false;
+
+    lateralRangePar.value = lateralRangePar.bounded(lateralRangePar.value);
+    rangeNm = static_cast<double>(lateralRangePar.value);
+    rangeMeters = gf_rangeMetersFor(lateralRangePar.value);
+
+    {
+        std::lock_guard lock(simConnectMutex);
+        pendingCreations.clear();
+        addedObjectIds.clear();
+    }
+    flightRunning = false;
+    simConnectHandle = nullptr;
+    simRequestErrors = 0;
+    gf_resetSimConnectQueues();
+    gf_resetUserAircraft();
+    gf_clearEngine();
+
+    mainWindow.simStatusText = "";
+    mainWindow.simDetailText = "";
+    mainWindow.parkAirportName = "";
+    mainWindow.parkAirportInfo = "";
+    mainWindow.qualityFactorText = "";
+    mainWindow.licenseText = "";
+    mainWindow.userStandText = "";
+    {
+        std::lock_guard lock(mainWindow.messageMutex);
+        mainWindow.messageText.clear();
+        mainWindow.errorText.clear();
+        mainWindow.messageShownAt = 0;
+    }
+    mainWindow.messageClock = 0;
+    mainWindow.rtStarting = true;
+    mainWindow.rtConnected = false;
+    mainWindow.parkAirportLoaded = false;
+    mainWindow.simConnected = false;
+    mainWindow.simReady = false;
+    mainWindow.userSpanKnown = true;
+    mainWindow.handmadeMark = false;
+    mainWindow.timeShiftEnabled = true;
+    for (auto* count : {&mainWindow.maxPark, &mainWindow.parkedLiveCount, &mainWindow.parkedStaticCount,
+                        &mainWindow.qnhDisplay, &mainWindow.parkingUpdates, &mainWindow.liveCount,
+                        &mainWindow.standCount})
+        *count = 0;
+    mainWindow.averageFitStatic = -1.0f;
+    mainWindow.averageFitLive = -1.0f;
+    mainWindow.staticMark = false;
+    mainWindow.trafficState = READER_STOPPED;
+    mainWindow.weatherState = READER_STOPPED;
+    gf_invalidateRegion(Rect{0, 0, mainWindowWidth, mainWindowHeight});
+
+    // The reason before the flag: an exit requested from here on keeps its own reason.
+    exitReason = ExitReason::NOT_YET_SET;
+    exitRequested = false;
+}
+
 void FinalExit(int seconds)
 {
-    gf_log("Exiting: " + gf_exitReasonName(exitReason));
-    exitRequested = false;
-    gf_postMessage(mainWindow.hwnd.load(), WM_APP_FINAL_EXIT);
+    std::lock_guard turn(exitTurnMutex);
+    ++runningThreads;
+    const ExitReason reason = exitReason;
+    bool restart = lf_isRestart(reason);
+    bool runEnded = false;
+    try {
+        runEnded = lf_exitWork(reason);
+    } catch (...) {
+        // Which steps ran is unknown: a restart could leave aircraft or the link behind.
+        lf_handleException("FinalExit");
+        restart = false;
+    }
+    bool handedOver = false;
+    try {
+        if (restart && !runEnded) {
+            // Never two runs over the same engine data: end instead.
+            gf_logWarning("The run did not end, APVA ends instead of restarting");
+            restart = false;
+        }
+        restartPending = restart;
+        if (restart) {
+            lf_resetRunState(reason == ExitReason::RESTART_IPP);
+            lf_restartCountdown(seconds);
+            // A close or another exit during the countdown: its own exit thread takes over.
+            handedOver = exitRequested.load();
+        }
+    } catch (...) {
+        lf_handleException("FinalExit");
+        restart = false;
+        restartPending = false;
+    }
+    if (!handedOver) {
+        if (!restart)
+            exitRequested = false;
+        if (HWND window = mainWindow.hwnd.load())
+            gf_postMessage(window, restart ? WM_APP_STARTUP : WM_APP_FINAL_EXIT);
+    }
+    --runningThreads;
 }
 
 } // namespace apv

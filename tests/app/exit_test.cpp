@@ -1,0 +1,267 @@
+// The exit thread: its steps by reason, the restart countdown, the order with
+// the run's own thread, and its end message whatever happens.
+#include "window_fixture.h"
+
+#include "app/exit_request.h"
+#include "app/final_exit.h"
+#include "app/lifecycle_sleep.h"
+#include "app/run_thread.h"
+#include "app/window_proc.h"
+#include "foundation/settings.h"
+
+#include <pugixml.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace apv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The fake clock of the exit thread: every sleep is recorded with the message
+// line of that moment, and a test may act at a given sleep.
+std::mutex sleepMutex;
+std::vector<std::chrono::milliseconds> sleeps;
+std::vector<std::string> shownAtSleep;
+std::atomic<int> throwAtSleep{-1};
+std::atomic<int> closeAtSleep{-1};
+
+void lf_fakeSleep(std::chrono::milliseconds pause)
+{
+    int index = 0;
+    {
+        std::lock_guard lock(sleepMutex);
+        index = static_cast<int>(sleeps.size());
+        sleeps.push_back(pause);
+        std::lock_guard message(mainWindow.messageMutex);
+        shownAtSleep.push_back(mainWindow.messageText);
+    }
+    if (index == throwAtSleep)
+        throw std::runtime_error("the disk went away");
+    if (index == closeAtSleep)
+        gf_exit(ExitReason::USER_CLOSED_SIM, 0);
+    std::this_thread::yield();
+}
+
+class ExitTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        lifecycleSleep = lf_fakeSleep;
+    }
+
+    // Pumps until the exit's end or start message and returns every one seen,
+    // waiting a little longer for a second one.
+    std::vector<UINT> endMessages()
+    {
+        std::vector<UINT> seen;
+        Message m;
+        auto limit = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < limit) {
+            while (gf_peekMessage(m)) {
+                if (m.message == WM_APP_FINAL_EXIT || m.message == WM_APP_STARTUP) {
+                    seen.push_back(m.message);
+                    limit = std::min(limit, std::chrono::steady_clock::now() + 300ms);
+                } else if (m.message != WM_QUIT) {
+                    gf_dispatchMessage(m);
+                }
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        return seen;
+    }
+    std::string stored(const char* key)
+    {
+        pugi::xml_document doc;
+        doc.load_file(gf_parametersXmlPath().c_str());
+        StringParameter probe(key, "<missing>");
+        probe.read(doc);
+        return probe.value();
+    }
+    bool storedBool(const char* key)
+    {
+        pugi::xml_document doc;
+        doc.load_file(gf_parametersXmlPath().c_str());
+        BoolParameter probe(key, true);
+        probe.read(doc);
+        return probe.value;
+    }
+    std::vector<std::string> countdownShown()
+    {
+        std::lock_guard lock(sleepMutex);
+        std::vector<std::string> texts;
+        for (const auto& t : shownAtSleep)
+            if (t.starts_with("Restarting after") && (texts.empty() || texts.back() != t))
+                texts.push_back(t);
+        return texts;
+    }
+    bool logHas(const std::string& text) { return logText().find(text) != std::string::npos; }
+};
+
+TEST(RestartCountdownTextTest, PluralOnlyAboveOne)
+{
+    const std::pair<int, const char*> cases[] = {
+        {45, "Restarting after 45 seconds"}, {2, "Restarting after 2 seconds"}, {1, "Restarting after 1 second"}};
+    for (const auto& [left, text] : cases)
+        EXPECT_EQ(gf_restartCountdownText(left), text);
+}
+
+TEST_F(ExitTest, RestartCountsDownThenStartsAgain)
+{
+    scanLiveriesPar.value = true;
+    scanLiveriesPar.save();
+    scanAirportsPar.value = true;
+    scanAirportsPar.save();
+    gf_exit(ExitReason::RESTART, 3);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_STARTUP});
+    EXPECT_EQ(countdownShown(), (std::vector<std::string>{"Restarting after 3 seconds", "Restarting after 2 seconds",
+                                                          "Restarting after 1 second"}));
+    EXPECT_TRUE(logHas("Exiting: RESTART\r\n"));
+    EXPECT_TRUE(logHas("Prepare for a restart ..."));
+    EXPECT_TRUE(logHas("Restarting after 3 seconds\r\n\r\n"));
+    EXPECT_FALSE(exitRequested);
+    EXPECT_EQ(exitReason.load(), ExitReason::NOT_YET_SET);
+    EXPECT_TRUE(restartPending);
+    // The next start loads the saved scans.
+    EXPECT_FALSE(scanLiveriesPar.value);
+    EXPECT_FALSE(storedBool("SCAN_LIVERIES"));
+    EXPECT_FALSE(storedBool("SCAN_AIRPORTS"));
+}
+
+TEST_F(ExitTest, RestartForNewSettingsKeepsTheScans)
+{
+    scanLiveriesPar.value = true;
+    scanLiveriesPar.save();
+    gf_exit(ExitReason::RESTART_IPP, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_STARTUP});
+    EXPECT_TRUE(countdownShown().empty());
+    EXPECT_FALSE(logHas("Prepare for a restart"));
+    EXPECT_TRUE(scanLiveriesPar.value);
+    EXPECT_TRUE(storedBool("SCAN_LIVERIES"));
+}
+
+TEST_F(ExitTest, UserCloseClearsTheRunSettingsAndEnds)
+{
+    destinationPar.set("EDDF");
+    blockCallsignPar.set("DLH123");
+    gf_exit(ExitReason::USER_CLOSED_SIM, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    EXPECT_TRUE(logHas("Exiting: USER CLOSED SIM\r\n"));
+    EXPECT_TRUE(logHas("User closed APVA\r\n"));
+    EXPECT_TRUE(userClosed);
+    EXPECT_FALSE(restartPending);
+    EXPECT_EQ(stored("DESTINATION"), "");
+    EXPECT_EQ(stored("BLOCK_CALLSIGN"), "");
+}
+
+TEST_F(ExitTest, SystemErrorWaitsFiveSecondsLonger)
+{
+    const auto totalFor = [this](ExitReason reason) {
+        {
+            std::lock_guard lock(sleepMutex);
+            sleeps.clear();
+        }
+        exitRequested = false;
+        gf_exit(reason, 0);
+        EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+        std::lock_guard lock(sleepMutex);
+        std::chrono::milliseconds total{0};
+        for (auto s : sleeps)
+            total += s;
+        return total;
+    };
+    const auto simClosed = totalFor(ExitReason::SIM_WAS_CLOSED);
+    const auto systemError = totalFor(ExitReason::SYSTEM_ERROR);
+    EXPECT_EQ(systemError - simClosed, 5s);
+    EXPECT_TRUE(logHas("Exiting: SYSTEM ERROR\r\n"));
+}
+
+TEST_F(ExitTest, TimeShiftIsPutBackWhenTheSimulatorTimeIsNotKept)
+{
+    timeShiftDaysPar.set(2);
+    timeShiftHoursPar.set(3);
+    timeShiftMinsPar.set(4);
+    keepSimTimePar.value = false;
+    simTimePar.value = true;
+    gf_exit(ExitReason::SIM_WAS_CLOSED, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    EXPECT_FALSE(simTimePar.value);
+    for (const NumberUIParameter* p : {&timeShiftDaysPar, &timeShiftHoursPar, &timeShiftMinsPar})
+        EXPECT_EQ(p->value, p->bounded(0)) << p->key;
+}
+
+TEST_F(ExitTest, AFailureInTheExitStillEndsTheProgram)
+{
+    throwAtSleep = 0;
+    gf_exit(ExitReason::SIM_WAS_CLOSED, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    std::lock_guard lock(mainWindow.messageMutex);
+    EXPECT_EQ(mainWindow.errorText, "FinalExit: the disk went away");
+    EXPECT_FALSE(exitRequested);
+}
+
+TEST_F(ExitTest, AFailedRestartEndsInsteadOfLeavingTheWindowOpen)
+{
+    throwAtSleep = 0;
+    gf_exit(ExitReason::RESTART, 5);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+}
+
+TEST_F(ExitTest, CloseDuringTheCountdownEndsTheProgramOnce)
+{
+    // Sleep 0 is the half second after the logout, 1 the second after the
+    // removals, then the countdown's slices: a close in its second second.
+    closeAtSleep = 13;
+    gf_exit(ExitReason::RESTART, 45);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    EXPECT_LE(countdownShown().size(), 3u);
+    EXPECT_TRUE(logHas("Exiting: USER CLOSED SIM\r\n"));
+}
+
+// The run's thread as the main loop behaves: it looks at the exit flags only
+// when a simulator second has come.
+void lf_fakeRun(std::atomic<bool>& started, std::atomic<bool>& endsOnSecond)
+{
+    StartUpThreadMark mark;
+    started = true;
+    while (!(endsOnSecond && simSecondTick && exitRequested))
+        std::this_thread::sleep_for(1ms);
+}
+
+TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> endsOnSecond{true};
+    std::thread run(lf_fakeRun, std::ref(started), std::ref(endsOnSecond));
+    while (!started)
+        std::this_thread::sleep_for(1ms);
+    gf_exit(ExitReason::RESTART, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_STARTUP});
+    run.join();
+    EXPECT_FALSE(gf_startUpThreadRunning());
+    EXPECT_FALSE(logHas("has not ended"));
+}
+
+TEST_F(ExitTest, ARunThatDoesNotEndTurnsARestartIntoTheEnd)
+{
+    std::atomic<bool> started{false};
+    std::atomic<bool> endsOnSecond{false};
+    std::thread run(lf_fakeRun, std::ref(started), std::ref(endsOnSecond));
+    while (!started)
+        std::this_thread::sleep_for(1ms);
+    gf_exit(ExitReason::RESTART, 10);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    EXPECT_TRUE(logHas("The run did not end, APVA ends instead of restarting"));
+    endsOnSecond = true;
+    exitRequested = true;
+    simSecondTick = true;
+    run.join();
+}
+
+} // namespace
+} // namespace apv::test
