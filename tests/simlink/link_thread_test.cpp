@@ -13,11 +13,16 @@ using ::testing::ElementsAreArray;
 
 using LinkThread = LinkFixture;
 
+// Written by the link thread, read by the test.
+std::mutex retryMutex;
 std::vector<std::chrono::milliseconds> retryPauses;
 
 void lf_recordPause(const std::stop_token&, std::chrono::milliseconds pause)
 {
-    retryPauses.push_back(pause);
+    {
+        std::lock_guard lock(retryMutex);
+        retryPauses.push_back(pause);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
@@ -26,7 +31,10 @@ TEST_F(LinkThread, RetriesEverySecondUntilASimulatorListensAndShowsTheWaitOnce)
     msfs2020Par.value = false;
     simLinkRetryWait = lf_recordPause;
     startLink();
-    ASSERT_TRUE(waitFor([] { return retryPauses.size() >= 5; }));
+    ASSERT_TRUE(waitFor([] {
+        std::lock_guard lock(retryMutex);
+        return retryPauses.size() >= 5;
+    }));
     EXPECT_TRUE(waitingForSimulator);
     startSim();
     ASSERT_TRUE(linkReady());

@@ -143,7 +143,7 @@ TEST_F(UserModel, TitleIsCutToFortyEightBytesWithoutSplittingACharacter)
         {std::string(48, 'U'), std::string(48, 'U')},
         {accented, std::string(47, 'a')},
         {euro, std::string(46, 'b')},
-        {"Airbus A320 \xC3\x89dition", "Airbus A320 \xC3\x89dition"},
+        {"Airbus A320 \xC3\x89" "dition", "Airbus A320 \xC3\x89" "dition"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kept);
