@@ -1,7 +1,12 @@
 #include "app/auto_range.h"
 
 #include "app/run_state.h"
+#include "app/settings_controls.h"
+#include "app/user_position_copy.h"
 #include "foundation/settings.h"
+#include "livetraffic/traffic_box.h"
+#include "parking/park_airports.h"
+#include "simlink/user_aircraft.h"
 
 #include <cmath>
 
@@ -17,6 +22,19 @@ constexpr double cruiseRangeNm = 100.0;
 constexpr double noParkAirportDistanceNm = 10000.0;
 
 } // namespace
+
+void gf_autoRange()
+{
+    std::optional<LatLon> firstParkAirport;
+    if (!parkAirports.empty())
+        firstParkAirport = parkAirports.front().position();
+    const RangeSituation situation = gf_rangeSituation(gf_userPositionCopy(), userOnGround, firstParkAirport);
+    const RangeChoice choice = gf_chooseRange(situation, lateralRangePar.minimum, lateralRangePar.maximum);
+    if (gf_applyRange(choice)) {
+        gf_showIntValue(lateralRangePar);
+        gf_updateTrafficBox();
+    }
+}
 
 RangeSituation gf_rangeSituation(const UserPosition& user, bool onGround,
                                  const std::optional<LatLon>& firstParkAirport)

@@ -8,6 +8,12 @@
 
 namespace apv {
 
+// AUTO_RANGE's work (the callers test the setting): the range for the user
+// aircraft's present situation into LATERAL_RANGE (not saved), rangeNm,
+// rangeMeters and autoRangeAtAirport; a changed LATERAL_RANGE is shown in its
+// box and the query box follows it. Start-up thread.
+void gf_autoRange();
+
 // What the choice looks at.
 struct RangeSituation {
     bool onGround = false;

@@ -11,7 +11,7 @@
 #include "parking/park_airports.h"
 #include "parking/stands.h"
 #include "simlink/queues.h"
-#include "simlink/user_position.h"
+#include "simlink/user_aircraft.h"
 
 #include <filesystem>
 #include <system_error>
@@ -58,7 +58,7 @@ void gf_engineTick()
     if (tick % removalEveryTicks == 0)
         lf_handOneRemoval();
     if (tick % userPositionEveryTicks == 0)
-        gf_setUserPositionCopy(gf_userPosition());
+        gf_setUserPositionCopy(gf_requestUserPosition());
     gf_applyWaitingTraffic();
     gf_swapPositionBuffers();
 }

@@ -1,0 +1,52 @@
+// Engine work that the window's controls hand to the main loop's thread.
+#include "app/main_loop.h"
+
+#include "app/request_flags.h"
+#include "engine/engine_data.h"
+#include "engine/removals.h"
+#include "foundation/settings.h"
+#include "simlink/queues.h"
+
+namespace apv {
+
+namespace {
+
+void lf_navLightsChanged()
+{
+    const int value = navLightsWhileParkedPar.value ? 1 : 0;
+    for (const AiAircraft& parked : statics)
+        if (parked.simState == SimState::InSim)
+            gf_queueNavLights(parked.objectId, value);
+    for (const Act& act : acts)
+        if (act.simState == SimState::InSim && act.phase == ActPhase::Parked)
+            gf_queueNavLights(act.objectId, value);
+}
+
+// The aircraft of the old time make room for the traffic of the new one.
+void lf_removeForTimeShift()
+{
+    for (Act& act : acts) {
+        if (act.simState == SimState::InSim)
+            gf_removeAct(act);
+        else if (act.simState == SimState::Creating && !gf_dropQueuedLiveCreation(act.callsign))
+            act.removeWhenCreated = true;
+    }
+    gf_mainLoopCalls().removeAllStatics();
+    gf_raiseRequest(parkingRecomputeRequested);
+}
+
+} // namespace
+
+void lf_serveWindowRequests()
+{
+    if (gf_takeRequest(trimToMaxLiveRequested))
+        gf_trimToMaxLive();
+    if (gf_takeRequest(navLightsChangeRequested))
+        lf_navLightsChanged();
+    if (gf_takeRequest(timeShiftRemovalRequested))
+        lf_removeForTimeShift();
+    if (gf_takeRequest(autoRangeRequested))
+        gf_mainLoopCalls().autoRange();
+}
+
+} // namespace apv
