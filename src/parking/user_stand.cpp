@@ -36,4 +36,11 @@ std::string gf_userStandName(const LatLon& position)
     return cachedName;
 }
 
+void gf_clearUserStandCache()
+{
+    std::lock_guard lock(userStandMutex);
+    cachedPosition.reset();
+    cachedName.clear();
+}
+
 } // namespace apv

@@ -16,6 +16,10 @@ inline constexpr double userStandNm = 0.029697624190064796;
 // the position differs from the previous call's.
 std::string gf_userStandName(const LatLon& position);
 
+// Forgets the position and name of the last search: the stands they came
+// from are being replaced (a new park airport, a restart).
+void gf_clearUserStandCache();
+
 // Held by the search; whoever replaces stands while other threads may search
 // them holds it too.
 extern std::mutex userStandMutex;

@@ -239,6 +239,7 @@ void gf_resetUserAircraft()
     userObjectId = initialUserObjectId;
     lastUserLatLon = {};
     lastUserStandName.clear();
+    gf_clearUserStandCache();
 }
 
 } // namespace apv

@@ -11,6 +11,7 @@
 #include "foundation/time_source.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
+#include "parking/user_stand.h"
 #include "simlink/ids.h"
 #include "simlink/user_aircraft.h"
 
@@ -240,6 +241,38 @@ TEST_F(UserStand, ALoadedFlightRecordsItAsTheReservedStandOfTheParkAirport)
     }
     EXPECT_EQ(parkAirports.front().reservedStand, "A12");
     EXPECT_EQ(logCount("my_park_airports.txt:EDDF,A12 updated stand"), 1u);
+}
+
+TEST(UserStandName, NearestWithin55MetresOnTheGroundAndCachedByPosition)
+{
+    stands = {Stand{"A1", 1, false, {50.0, 8.0}}, Stand{"A2", 2, false, {50.0003, 8.0}}, // 33 m north
+              Stand{"A3", 3, false, {50.0003, 8.0}}};
+    const struct {
+        const char* name;
+        LatLon position;
+        const char* stand;
+    } cases[] = {
+        {"on A1", {50.00001, 8.0}, "A1"},
+        {"nearer A2, tie to the earlier stand", {50.0002, 8.0}, "A2"},
+        {"about 60 m beyond A2", {50.00084, 8.0}, ""},
+    };
+    userOnGround = false;
+    EXPECT_EQ(gf_userStandName(cases[0].position), "");
+    userOnGround = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gf_userStandName(c.position), c.stand);
+    }
+    // New stands under the same position: the cache answers until it is cleared.
+    const LatLon still{50.0002, 8.0};
+    EXPECT_EQ(gf_userStandName(still), "A2");
+    stands = {Stand{"B7", 1, false, {50.0002, 8.0}}};
+    EXPECT_EQ(gf_userStandName(still), "A2");
+    gf_clearUserStandCache();
+    EXPECT_EQ(gf_userStandName(still), "B7");
+    stands.clear();
+    EXPECT_EQ(gf_userStandName(still), "");
+    userOnGround = false;
 }
 
 } // namespace
