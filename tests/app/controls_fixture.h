@@ -3,6 +3,7 @@
 // who clicks and types, and a recorder in place of the exit request.
 #include "app/commands.h"
 #include "app/request_flags.h"
+#include "app/settings_controls.h"
 #include "app/window_proc.h"
 #include "foundation/settings.h"
 #include "platform/window/controls.h"
