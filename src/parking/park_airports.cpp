@@ -9,6 +9,7 @@
 #include "app/user_position_copy.h"
 #include "app/window_values.h"
 #include "engine/removals.h"
+#include "parking/park_airports_write.h"
 #include "foundation/settings.h"
 
 #include <fmt/format.h>
@@ -88,6 +89,8 @@ void lf_addThirdPartyParkAirports()
 
 bool gf_readParkAirports()
 {
+    // The simulator link thread writes the front entry's reserved stand.
+    std::lock_guard lock(parkAirportsMutex);
     parkAirports.clear();
     bool ok = true;
     InputFile in;
@@ -117,6 +120,7 @@ void gf_updateParkAirport(bool /*start*/)
 {
     const UserPosition user = gf_userPositionCopy();
     const LatLon here{user.latitude, user.longitude};
+    std::lock_guard lock(parkAirportsMutex);
     for (ParkAirport& p : parkAirports)
         p.distanceNm = gf_distanceNm(here, p.position());
     parkAirports.sort([](const ParkAirport& a, const ParkAirport& b) { return a.distanceNm < b.distanceNm; });
@@ -133,12 +137,14 @@ bool gf_checkParkAirports(bool /*fromMainLoop*/, std::string& message)
 
 void gf_editParkAirportList(const std::string& icao, const LatLon& position)
 {
+    std::lock_guard lock(parkAirportsMutex);
     const auto found =
         std::find_if(parkAirports.begin(), parkAirports.end(), [&](const ParkAirport& p) { return p.icao == icao; });
     if (found != parkAirports.end())
         parkAirports.splice(parkAirports.begin(), parkAirports, found);
     else
         parkAirports.push_front({icao, {}, position.lat, position.lon, 0});
+    gf_writeParkAirports();
 }
 
 void gf_leaveParkAirport()
