@@ -30,7 +30,6 @@ void lf_takeCloseSignals(sigset_t set)
         int taken = 0;
         if (sigwait(&set, &taken) != 0)
             continue;
-        ++signalsTaken;
         // A signal during start-up waits for the window: the close then runs the
         // same exit as the close button.
         HWND window = mainWindow.hwnd.load();
@@ -39,6 +38,7 @@ void lf_takeCloseSignals(sigset_t set)
             window = mainWindow.hwnd.load();
         }
         gf_postMessage(window, WM_CLOSE);
+        ++signalsTaken;
     }
 }
 } // namespace

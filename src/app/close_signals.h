@@ -9,7 +9,7 @@ namespace apv {
 // comes before it exists). Call it first thing, before any other thread starts.
 void gf_routeCloseSignals();
 
-// The number of close signals taken so far.
+// The number of close signals handed to the window so far.
 int gf_closeSignalsTaken();
 
 } // namespace apv

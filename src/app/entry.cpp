@@ -1,6 +1,8 @@
 #include "app/entry.h"
 
+#include "app/startup.h"
 #include "app/window_create.h"
+#include "app/window_proc.h"
 #include "foundation/log.h"
 #include "platform/single_instance.h"
 #include "simlink/link_thread.h"
@@ -35,6 +37,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
                    e.what());
         return logUnavailableExitCode;
     }
+    startUpEntry = lf_startUpAPVA;
     return initInstance(instance);
 }
 

@@ -6,6 +6,7 @@
 #include "app/run_state.h"
 #include "app/user_position_copy.h"
 #include "app/window_values.h"
+#include "app/main_loop.h"
 #include "app/main_window.h"
 #include "app/run_thread.h"
 #include "app/status_line.h"
@@ -203,6 +204,7 @@ void lf_resetRunState(bool keepScans)
     blockListChanged = false;
     waitingForSimulator = true;
     callsignLookupRequested = false;
+    gf_resetMainLoopState();
 
     lateralRangePar.value = lateralRangePar.bounded(lateralRangePar.value);
     rangeNm = static_cast<double>(lateralRangePar.value);
@@ -285,6 +287,8 @@ void FinalExit(int seconds)
             lf_restartCountdown(seconds);
             // A close or another exit during the countdown: its own exit thread takes over.
             handedOver = exitRequested.load();
+        } else {
+            removedGhostCallsigns.clear();
         }
     } catch (...) {
         lf_handleException("FinalExit");

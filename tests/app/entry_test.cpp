@@ -72,6 +72,8 @@ TEST_F(CloseSignalTest, TermAndIntCloseTheWindowLikeTheCloseButton)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        while ((runningThreads > 0 || gf_closeSignalsTaken() == before) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(ended) << signal;
         EXPECT_EQ(gf_closeSignalsTaken(), before + 1);
         EXPECT_EQ(exitReason.load(), ExitReason::USER_CLOSED_SIM);

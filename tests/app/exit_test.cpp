@@ -73,6 +73,10 @@ protected:
             }
             std::this_thread::sleep_for(1ms);
         }
+        // The exit thread's last step comes after its message: no static may
+        // go while it still runs.
+        while (runningThreads > 0 && std::chrono::steady_clock::now() < limit + 10s)
+            std::this_thread::sleep_for(1ms);
         return seen;
     }
     std::string stored(const char* key)

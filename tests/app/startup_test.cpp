@@ -1,0 +1,148 @@
+// The start-up thread: the folder test, the scans and their settings, and the
+// set-up's install path.
+#include "window_fixture.h"
+
+#include "app/exit_request.h"
+#include "app/run_thread.h"
+#include "app/startup.h"
+#include "foundation/errors.h"
+#include "foundation/paths.h"
+#include "foundation/settings.h"
+
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace apv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupTest : public MainWindowTest {
+protected:
+    bool storedBool(const char* key)
+    {
+        pugi::xml_document doc;
+        doc.load_file(gf_parametersXmlPath().c_str());
+        BoolParameter probe(key, false);
+        probe.read(doc);
+        return probe.value;
+    }
+    std::string errorText()
+    {
+        std::lock_guard lock(mainWindow.messageMutex);
+        return mainWindow.errorText;
+    }
+    // A livery folder with one installed AI aircraft.
+    fs::path liveryFolder()
+    {
+        const fs::path folder = dir / "liveries" / "SimObjects" / "Airplanes" / "C172";
+        fs::create_directories(folder);
+        fs::copy_file(fs::path(APVA_SOURCE_DIR) /
+                          "data/community/aig-aitraffic-oci-beta/SimObjects/Airplanes/AIG_C172/aircraft.cfg",
+                      folder / "aircraft.cfg");
+        return dir / "liveries";
+    }
+    bool logHas(const std::string& text) { return logText().find(text) != std::string::npos; }
+};
+
+TEST_F(StartupTest, WithoutTheDocsFolderTheRunDoesNotStart)
+{
+    writeFile(dir / "docs", "a file, not the folder");
+    lf_startUpAPVA();
+    EXPECT_EQ(errorText(), "41: APVA must be run from the APVA folder!");
+    EXPECT_FALSE(exitRequested) << "a user error only shows";
+    EXPECT_EQ(runningThreads.load(), 0);
+    EXPECT_FALSE(gf_startUpThreadRunning());
+}
+
+TEST_F(StartupTest, ManualScanWithoutFoldersIsRefused)
+{
+    ligAutomaticPar.value = false;
+    try {
+        lf_scanLiveries(true);
+        ADD_FAILURE() << "scanned without folders";
+    } catch (const UserErrorException& e) {
+        EXPECT_STREQ(e.what(), "48: Set lfolder parameter(-s) to your liveries first, see Manual 5.1 (or check "
+                               "Liveries automatic)");
+    }
+}
+
+TEST_F(StartupTest, FinishedScanSwitchesItselfOffButOneCutShortDoesNot)
+{
+    ligAutomaticPar.value = false;
+    lfolder3Par.assign(liveryFolder().string());
+    fs::create_directory(outputFolder);
+    for (bool closed : {true, false}) {
+        exitRequested = closed;
+        scanLiveriesPar.value = true;
+        scanLiveriesPar.save();
+        lf_scanLiveries(true);
+        EXPECT_EQ(scanLiveriesPar.value, closed) << "closed during the scan: " << closed;
+        EXPECT_EQ(storedBool("SCAN_LIVERIES"), closed) << "closed during the scan: " << closed;
+    }
+    EXPECT_TRUE(fs::exists(liveriesScannedFile));
+    EXPECT_TRUE(logHas("++++++++++++++++++++++++ liveries scan manual starts"));
+    EXPECT_TRUE(logHas("-------------------------- liveries scan ends"));
+}
+
+TEST_F(StartupTest, AirportScanCutShortStaysOn)
+{
+    fs::create_directories(myThirdpartyFolder);
+    fs::create_directories(mySimaddonFolder);
+    for (bool closed : {true, false}) {
+        exitRequested = closed;
+        scanAirportsPar.value = true;
+        scanAirportsPar.save();
+        lf_scanAirports();
+        EXPECT_EQ(scanAirportsPar.value, closed) << "closed during the scan: " << closed;
+        EXPECT_EQ(storedBool("SCAN_AIRPORTS"), closed) << "closed during the scan: " << closed;
+    }
+    EXPECT_TRUE(logHas("++++++++++++++++++++++++ airports scan starts"));
+}
+
+TEST_F(StartupTest, GoneScanFileAsksForANewScan)
+{
+    scanLiveriesPar.value = false;
+    scanLiveriesPar.save();
+    lf_rescanWhenScanGone();
+    EXPECT_TRUE(scanLiveriesPar.value);
+    EXPECT_TRUE(storedBool("SCAN_LIVERIES"));
+    EXPECT_TRUE(logHas("File output/LiveriesScanned.xml is gone, rescan liveries\r\n"));
+
+    // With the file in place the saved scan is loaded as before.
+    fs::create_directory(outputFolder);
+    writeFile(liveriesScannedFile, "<liveries/>");
+    scanLiveriesPar.value = false;
+    scanLiveriesPar.save();
+    lf_rescanWhenScanGone();
+    EXPECT_FALSE(scanLiveriesPar.value);
+}
+
+TEST_F(StartupTest, InstallPathComesFromTheEditionOrIsAskedFor)
+{
+    // No simulator settings anywhere.
+    ::setenv("APVA_APPDATA", (dir / "appdata").c_str(), 1);
+    ::setenv("APVA_LOCALAPPDATA", (dir / "localappdata").c_str(), 1);
+    msfs2020Par.value = true;
+    msfsInstallPathPar.assign("/sims/2020");
+    msfs2024InstallPathPar.assign("/sims/2024");
+    lf_findInstallPath();
+    EXPECT_EQ(allInstallPathPar.value(), "/sims/2020");
+    msfs2020Par.value = false;
+    lf_findInstallPath();
+    EXPECT_EQ(allInstallPathPar.value(), "/sims/2024");
+
+    msfs2024InstallPathPar.assign("");
+    try {
+        lf_findInstallPath();
+        ADD_FAILURE() << "no install path and no error";
+    } catch (const UserErrorException& e) {
+        EXPECT_STREQ(e.what(),
+                     "150: No install path detected, type full path to your Community folder above, and press Enter");
+    }
+}
+
+} // namespace
+} // namespace apv::test
