@@ -1,17 +1,17 @@
 #include "app/commands.h"
 
 #include "app/main_window.h"
-#include "app/panel_sources.h"
 #include "app/request_flags.h"
 #include "app/run_state.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
 #include "app/text_boxes.h"
 #include "app/time_shift.h"
-#include "app/window_neighbours.h"
 #include "app/window_values.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "liveries/livery_state.h"
+#include "parking/park_airports.h"
 #include "platform/window/controls.h"
 #include "simlink/link_thread.h"
 
@@ -40,12 +40,6 @@ void lf_showOrClear(bool on, const char* whenOn, const char* whenOff)
         gf_clearMessage();
     else
         gf_showMessage(text, false);
-}
-
-void lf_liveryIndexesOutdated()
-{
-    if (const auto& outdated = gf_windowNeighbours().liveryIndexesOutdated)
-        outdated();
 }
 
 void lf_autoRangeToggled()
@@ -83,7 +77,7 @@ void lf_simulatorSwitched()
     }
     // The indexes stay: aircraft of the ending run still hold views into
     // them, and the next build empties them first.
-    lf_liveryIndexesOutdated();
+    liveryIndexesBuilt = false;
     scanAirportsPar.value = true;
     scanAirportsPar.save();
     scanAirportsPar.showCheck();
@@ -103,7 +97,7 @@ void lf_scanLiveriesToggled()
     if (!scanLiveriesPar.value) {
         gf_clearMessage();
     } else if (waitingForSimulator) {
-        lf_liveryIndexesOutdated();
+        liveryIndexesBuilt = false;
         gf_showMessage("Your liveries will be scanned", true);
         lf_requestExit(ExitReason::RESTART_IPP, 2);
     } else {
@@ -225,7 +219,7 @@ void lf_runCommand(HWND window, unsigned id)
         else
             gf_clearMessage();
         gf_invalidateRegion(settingsPanel);
-        if (lf_apfLoaded())
+        if (apfLoaded)
             apfParametersChanged = true;
         return;
     }
@@ -243,7 +237,7 @@ void lf_runCommand(HWND window, unsigned id)
     if (lf_toggle(window, id, straightPbsOnlyPar))
         return;
     if (lf_toggle(window, id, learnSoftPar)) {
-        if (lf_apfLoaded())
+        if (apfLoaded)
             apfParametersChanged = true;
         return;
     }

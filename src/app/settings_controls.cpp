@@ -1,7 +1,6 @@
 #include "app/settings_controls.h"
 
 #include "app/main_window.h"
-#include "app/panel_sources.h"
 #include "app/request_flags.h"
 #include "app/run_state.h"
 #include "app/status_line.h"
@@ -13,6 +12,7 @@
 #include "foundation/log.h"
 #include "foundation/strings.h"
 #include "foundation/utf16.h"
+#include "parking/park_airports.h"
 #include "platform/window/controls.h"
 
 #include <fmt/format.h>
@@ -166,7 +166,7 @@ LRESULT lf_intEditEnter(NumberUIParameter& setting, HWND box, UINT message, WPAR
         }
     } else if (&setting == &maxLivePar) {
         if (procesTbInt(setting)) {
-            if (lf_apfLoaded())
+            if (apfLoaded)
                 apfParametersChanged = true;
             else
                 maxLiveAtStart = setting.value;
@@ -191,7 +191,7 @@ LRESULT lf_floatEditSubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM l
     if (message != WM_CHAR || wParam != 13)
         return gf_callWindowProc(maxFitFlPar.savedProc, box, message, wParam, lParam);
     gf_clearMessage();
-    if (lf_apfLoaded() && procesTbFloat(maxFitFlPar))
+    if (apfLoaded && procesTbFloat(maxFitFlPar))
         lf_announceResponse();
     return 0;
 }
@@ -313,7 +313,7 @@ std::string lf_readEditText(int controlId)
 
 void lf_announceResponse()
 {
-    if (!lf_apfLoaded())
+    if (!apfLoaded)
         return;
     apfParametersChanged = true;
     if (initialLoadOnlyPar.value) {

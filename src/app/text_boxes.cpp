@@ -4,8 +4,8 @@
 #include "app/request_flags.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
-#include "app/window_neighbours.h"
 #include "foundation/paths.h"
+#include "parking/park_airports.h"
 #include "refdata/airports.h"
 
 #include <fmt/format.h>
@@ -148,8 +148,7 @@ void lf_setDestination(const std::string& code, const LatLon& position)
     destinationPar.set(code);
     gf_showTextValue(destinationPar);
     lf_show(fmt::format("New destination: {}", code));
-    if (const auto& edit = gf_windowNeighbours().editParkAirportList)
-        edit(code, position);
+    gf_editParkAirportList(code, position);
     rereadButton.enable(false);
 }
 

@@ -1,12 +1,12 @@
 // What each check box and button does when it is clicked, and the window
 // procedure's start and end messages.
 #include "app/controls_fixture.h"
-#include "app/panel_sources.h"
 #include "app/run_state.h"
 #include "app/status_line.h"
-#include "app/window_neighbours.h"
 #include "app/window_values.h"
 #include "foundation/paths.h"
+#include "liveries/livery_state.h"
+#include "parking/park_airports.h"
 #include "simlink/link_thread.h"
 
 #include <filesystem>
@@ -91,8 +91,7 @@ class ScanTest : public ControlsTest, public ::testing::WithParamInterface<ScanC
 TEST_P(ScanTest, RestartsOnlyBeforeTheSimulatorWasConnected)
 {
     const ScanCase& c = GetParam();
-    bool outdated = false;
-    gf_windowNeighbours().liveryIndexesOutdated = [&] { outdated = true; };
+    liveryIndexesBuilt = true;
     c.setting->value = false;
     c.setting->showCheck();
     waitingForSimulator = c.waiting;
@@ -105,7 +104,7 @@ TEST_P(ScanTest, RestartsOnlyBeforeTheSimulatorWasConnected)
     } else {
         EXPECT_TRUE(exitCalls().empty());
     }
-    EXPECT_EQ(outdated, c.indexesOutdated);
+    EXPECT_EQ(liveryIndexesBuilt, !c.indexesOutdated) << "a new start builds the indexes again";
 }
 
 const std::string liveriesLater = "Your liveries will be scanned at the next start of APVA, recommended after you have "
@@ -153,14 +152,13 @@ TEST_P(EditionTest, SwitchingTheSimulatorRestartsWithBothScansAndNoPath)
     writeFile(liveriesScannedFile, "<liveries/>");
     allInstallPathPar.assign("/sim/packages");
     gf_setWindowText(control(allInstallPathPar), "/sim/packages");
-    int outdated = 0;
-    gf_windowNeighbours().liveryIndexesOutdated = [&] { ++outdated; };
+    liveryIndexesBuilt = true;
 
     click(msfs2020Par);
 
     EXPECT_EQ(msfs2020Par.value, !c.start);
     EXPECT_FALSE(std::filesystem::exists(liveriesScannedFile));
-    EXPECT_EQ(outdated, 1) << "marked for a new build, not emptied under the running aircraft";
+    EXPECT_FALSE(liveryIndexesBuilt) << "marked for a new build, not emptied under the running aircraft";
     for (BoolUIParameter* scan : {&scanAirportsPar, &scanLiveriesPar}) {
         EXPECT_TRUE(scan->value);
         EXPECT_TRUE(checked(*scan));
@@ -209,7 +207,7 @@ TEST_F(CommandsTest, ButtonsRaiseTheirRequestsAndWaitForTheMainLoop)
 
 TEST_F(CommandsTest, ParkTrafficOnlyGreysTheParkingAndTellsTheParking)
 {
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     flightSeconds = 10;
     click(rtParkTrafficOnlyPar);
     EXPECT_TRUE(parkTrafficOnlyChanged);
@@ -225,7 +223,7 @@ TEST_F(CommandsTest, ParkTrafficOnlyGreysTheParkingAndTellsTheParking)
 
 TEST_F(CommandsTest, ParkingChecksAnnounceTheResponse)
 {
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     for (BoolUIParameter* box : {&parkSoftPar, &parkFakePar, &weekPar}) {
         parkingRecomputeRequested = false;
         click(*box);

@@ -1,12 +1,12 @@
 // The settings panel's controls: where they are, when they are enabled, and
 // what a number typed into a box does.
 #include "app/controls_fixture.h"
-#include "app/panel_sources.h"
 #include "app/run_state.h"
 #include "app/settings_controls.h"
 #include "app/status_line.h"
 #include "app/window_values.h"
 #include "foundation/time_source.h"
+#include "parking/park_airports.h"
 
 #include <future>
 
@@ -276,7 +276,7 @@ TEST_F(ControlsTest, MaxFitChangesNothingWithoutAStandFile)
     EXPECT_EQ(stored("MAX_FIT"), std::nullopt);
     EXPECT_EQ(message(), "");
 
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     enter(maxFitFlPar, "2");
     EXPECT_EQ(stored("MAX_FIT"), "3");
     EXPECT_TRUE(parkingRecomputeRequested) << "airport parking is told";
@@ -291,7 +291,7 @@ class AnnounceTest : public ControlsTest, public ::testing::WithParamInterface<A
 
 TEST_P(AnnounceTest, CountsTheSecondsToTheNextQuarterMinuteStep)
 {
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     flightSeconds = GetParam().flightSeconds;
     enter(customMaxParkPar, "12");
     EXPECT_EQ(message(), GetParam().text);
@@ -311,7 +311,7 @@ TEST_F(ControlsTest, AnnouncementNeedsAStandFileAndNoInitialLoadOnly)
     EXPECT_EQ(message(), "The new parking_percentage is 40") << "no park airport: nothing to announce";
     EXPECT_FALSE(parkingRecomputeRequested);
 
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     initialLoadOnlyPar.value = true;
     enter(parkingPercentagePar, "50");
     EXPECT_EQ(message(), "");
@@ -335,7 +335,7 @@ TEST_F(ControlsTest, MaxLiveIsHandedToTheMainLoopForTheTrim)
     EXPECT_TRUE(gf_takeRequest(trimToMaxLiveRequested));
     EXPECT_FALSE(apfParametersChanged);
 
-    gf_panelSources().apfLoaded = [] { return true; };
+    apfLoaded = true;
     enter(maxLivePar, "30");
     EXPECT_EQ(maxLiveAtStart, 20) << "an airport's maximum is not the general one";
     EXPECT_TRUE(apfParametersChanged);

@@ -4,10 +4,10 @@
 #include "app/status_line.h"
 #include "app/text_boxes.h"
 #include "app/time_shift.h"
-#include "app/window_neighbours.h"
 #include "foundation/time_source.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/traffic_client.h"
+#include "parking/park_airports.h"
 #include "refdata/airports.h"
 
 #include <filesystem>
@@ -98,6 +98,7 @@ protected:
     void SetUp() override
     {
         ControlsTest::SetUp();
+        std::filesystem::create_directories(dir / "airports");
         airports = {Airport{"EDDF", "FRA", 50.0333, 8.5706, 364}, Airport{"EGLL", "LHR", 51.47, -0.4543, 83}};
     }
 };
@@ -107,20 +108,18 @@ TEST_P(DestinationTest, FourCharactersOfAKnownAirport)
     const DestinationCase& c = GetParam();
     destinationPar.set("EGLL");
     rereadButton.enable(true);
-    std::vector<std::pair<std::string, LatLon>> edits;
-    gf_windowNeighbours().editParkAirportList = [&](const std::string& code, const LatLon& at) {
-        edits.emplace_back(code, at);
-    };
+    parkAirports = {ParkAirport{"EGLL", "", 51.47, -0.4543, 0}};
     enter(destinationPar, c.typed);
     EXPECT_EQ(destinationPar.value(), c.after);
     EXPECT_EQ(message(), c.shown);
     EXPECT_TRUE(logged(c.shown));
     EXPECT_EQ(stored("DESTINATION"), c.stored);
-    ASSERT_EQ(edits.size(), c.edited ? 1u : 0u);
+    ASSERT_FALSE(parkAirports.empty());
+    EXPECT_EQ(parkAirports.front().icao, c.edited ? "EDDF" : "EGLL");
     if (c.edited) {
-        EXPECT_EQ(edits[0].first, "EDDF");
-        EXPECT_DOUBLE_EQ(edits[0].second.lat, 50.0333);
+        EXPECT_DOUBLE_EQ(parkAirports.front().lat, 50.0333);
         EXPECT_EQ(boxText(destinationPar), "EDDF");
+        EXPECT_NE(readFile(dir / "airports" / "my_park_airports.txt").find("EDDF"), std::string::npos);
     }
     EXPECT_EQ(enabled(rereadButton), c.rereadEnabled);
 }
