@@ -122,10 +122,11 @@ bool lf_exitWork(ExitReason reason)
     gf_log("Exiting: " + gf_exitReasonName(reason));
     if (reason == ExitReason::RESTART)
         gf_showMessage("Prepare for a restart ...");
+    // The engine's data and the login belong to the run's own thread: it ends
+    // first, so that nothing below runs beside an engine tick or a login.
+    const bool runEnded = gf_endRunThread(runEndLimit);
     lf_logOut();
     lifecycleSleep(500ms);
-    // The engine's data belongs to the main loop: it must have ended first.
-    const bool runEnded = gf_endRunThread(runEndLimit);
     if (runEnded)
         lf_removeRunAircraft();
     else

@@ -229,12 +229,16 @@ TEST_F(ExitTest, CloseDuringTheCountdownEndsTheProgramOnce)
 
 // The run's thread as the main loop behaves: it looks at the exit flags only
 // when a simulator second has come.
+std::vector<std::chrono::milliseconds> sleepsBeforeRunEnded;
+
 void lf_fakeRun(std::atomic<bool>& started, std::atomic<bool>& endsOnSecond)
 {
     StartUpThreadMark mark;
     started = true;
     while (!(endsOnSecond && simSecondTick && exitRequested))
         std::this_thread::sleep_for(1ms);
+    std::lock_guard lock(sleepMutex);
+    sleepsBeforeRunEnded = sleeps;
 }
 
 TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
@@ -249,6 +253,10 @@ TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
     run.join();
     EXPECT_FALSE(gf_startUpThreadRunning());
     EXPECT_FALSE(logHas("has not ended"));
+    // Until the run had ended the exit only handed it simulator seconds: no
+    // logout, no removal, no pause of its own steps.
+    for (auto pause : sleepsBeforeRunEnded)
+        EXPECT_EQ(pause, 20ms);
 }
 
 TEST_F(ExitTest, ARunThatDoesNotEndTurnsARestartIntoTheEnd)
