@@ -139,15 +139,17 @@ bool lf_exitWork(ExitReason reason)
         userClosed = true;
     }
     lf_stopSimLink();
-    hexIdLiveries.clear();
+    if (runEnded)
+        hexIdLiveries.clear();
     gf_removeFlightPlanFolder();
     restartPending = restart;
     lf_tidySettings(restart);
-    if (!restart) {
+    // The engine's and the parking's data stay untouched while the run still goes.
+    if (!restart && runEnded) {
         gf_logLiveryMatchingSummary();
         gf_logUnmatchedTypes(unmatchedTypes);
     }
-    if (!parkAirport.code.empty())
+    if (runEnded && !parkAirport.code.empty())
         gf_leaveParkAirport();
     lf_waitForOtherThreads();
     return runEnded;
