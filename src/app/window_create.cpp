@@ -76,7 +76,7 @@ int initInstance(HINSTANCE instance)
     }
     std::error_code ec;
     if (!std::filesystem::exists(settingsFolder, ec)) {
-        std::filesystem::create_directory(settingsFolder, ec);
+        std::filesystem::create_directories(settingsFolder, ec);
         if (ec) {
             // Settings can never be saved: say why, and let the user close the window.
             gf_showError(fmt::format("Cannot create the settings folder {}: {}", settingsFolder.string(), ec.message()));

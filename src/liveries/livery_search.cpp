@@ -21,7 +21,7 @@
 
 namespace apv {
 
-bool liveryIndexesBuilt = false;
+std::atomic<bool> liveryIndexesBuilt{false};
 
 namespace {
 

@@ -36,10 +36,11 @@ class WeatherClient : public RtClient {
 public:
     WeatherClient();
 
-    bool weatherShown = false;
+    // Written by the weather reader, read by the main loop.
+    std::atomic<bool> weatherShown{false};
     std::string metarIcao;
     std::int32_t qnh = 1013;
-    bool weatherOk = false;
+    std::atomic<bool> weatherOk{false};
 };
 
 extern WeatherClient weatherClient;

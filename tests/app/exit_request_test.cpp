@@ -2,6 +2,7 @@
 #include "window_fixture.h"
 
 #include "app/exit_request.h"
+#include "app/lifecycle_sleep.h"
 #include "app/window_proc.h"
 #include "foundation/errors.h"
 
@@ -13,7 +14,8 @@ namespace {
 
 class ExitRequestTest : public MainWindowTest {
 protected:
-    // Waits for the exit thread's end message, so no detached thread outlives the test.
+    // Waits for the exit thread's end message (or, after a restart, its start message),
+    // so no detached thread outlives the test.
     bool exitThreadEnded()
     {
         bool ended = false;
@@ -21,7 +23,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!ended && std::chrono::steady_clock::now() < end) {
             while (gf_peekMessage(m)) {
-                if (m.message == WM_APP_FINAL_EXIT)
+                if (m.message == WM_APP_FINAL_EXIT || m.message == WM_APP_STARTUP)
                     ended = true;
                 else
                     gf_dispatchMessage(m);
@@ -128,6 +130,8 @@ TEST_F(ExitRequestTest, ReaderStoppedRestartsOrMarksTheReaderError)
     EXPECT_EQ(exitReason.load(), ExitReason::NOT_YET_SET);
     EXPECT_NE(logText().find("The WeatherReader has stopped with an error\r\n"), std::string::npos);
 
+    // The restart's countdown need not take its 15 seconds here.
+    lifecycleSleep = [](std::chrono::milliseconds) {};
     gf_readerStopped("TrafficReader", true);
     EXPECT_EQ(exitReason.load(), ExitReason::RESTART);
     ASSERT_TRUE(exitThreadEnded());
