@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace apv::e2e {
@@ -45,8 +46,10 @@ TEST_F(RunEndTest, ARestartCountsDownAndStartsANewRun)
     ASSERT_TRUE(w.traffic().waitForRequests(standin::trafficPath, polls + 2, 60s)) << w.tail();
     EXPECT_EQ(w.logCount("Exiting: "), 1u) << "one exit so far";
     EXPECT_TRUE(w.apvaRunning());
-    // A restart does not touch the settings an exit clears, nor the version check.
-    EXPECT_EQ(w.logCount("This is a version update"), 0u);
+    // The program update check and the reference data base belong to the first start only.
+    const auto fetched = w.downloads().requests();
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "release/version.json"), 1) << w.tail();
+    EXPECT_EQ(std::count(fetched.begin(), fetched.end(), "dbase.zip"), 1) << w.tail();
 
     w.signalApva(SIGTERM);
     EXPECT_EQ(w.waitForExit(60s), 0) << w.tail();

@@ -23,6 +23,15 @@ bool lf_polled(const standin::ReceivedRequest& r) { return r.form.count("bufferc
 double lf_boxHeight(const standin::ReceivedRequest& r) { return lf_number(r, "top") - lf_number(r, "bottom"); }
 double lf_boxCentreLon(const standin::ReceivedRequest& r) { return (lf_number(r, "left") + lf_number(r, "right")) / 2; }
 
+// The boxes the traffic requests asked for, for a failing assertion.
+std::string lf_boxes(const std::vector<standin::ReceivedRequest>& requests)
+{
+    std::string text = "\n--- traffic requests ---";
+    for (const auto& r : requests)
+        text += "\n" + r.body.substr(r.body.find("&top="));
+    return text;
+}
+
 class RunTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +51,7 @@ TEST_F(RunTest, StartsWaitsForTheSimulatorRunsAndClosesCleanly)
     // No simulator listens yet: the link waits for it.
     ASSERT_TRUE(w.waitForLog("Waiting for MSFS 2020 ...", 90s)) << w.tail();
     const std::string header = w.log().substr(0, w.log().find('\n') + 1);
-    EXPECT_TRUE(std::regex_search(header, std::regex(R"(^.+ \(utc\) APVA version 10\.8\.2 for MSFS 2020\r\n$)")))
+    EXPECT_TRUE(std::regex_search(header, std::regex(R"(^.+ \(utc\) APVA version 10\.8\.2 for MSFS 2020/2024\r\n$)")))
         << header;
 
     // A second instance ends at once and leaves the first one's log alone.
@@ -147,7 +156,7 @@ TEST_F(RunTest, PeriodicJobsRunBySimulatorSeconds)
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitUntil(widened, 60s)) << w.tail();
+    ASSERT_TRUE(waitUntil(widened, 60s)) << w.tail() << lf_boxes(w.traffic().requests(standin::trafficPath));
     EXPECT_GE(w.clock().seconds(), 30);
 
     bool movedBeforeWidening = false;
