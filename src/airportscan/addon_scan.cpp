@@ -2,7 +2,7 @@
 
 namespace apv {
 
-int tbloEntryCount = 0;
+std::atomic<int> tbloEntryCount{0};
 
 // Reading BGL files comes with the airport scan: until then none is found.
 bool gf_scanAddonAirports(std::vector<std::string>& folders)

@@ -4,6 +4,7 @@
 #include "app/window_create.h"
 #include "app/window_proc.h"
 #include "foundation/log.h"
+#include "parking/parking_hooks.h"
 #include "platform/single_instance.h"
 #include "simlink/link_thread.h"
 
@@ -37,6 +38,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
                    e.what());
         return logUnavailableExitCode;
     }
+    gf_installParkingHooks();
     startUpEntry = lf_startUpAPVA;
     return initInstance(instance);
 }

@@ -25,7 +25,7 @@ std::list<ParkAirport> parkAirports;
 Airport parkAirport;
 std::atomic<bool> apfLoaded{false};
 std::string reservedStand;
-int rtTrafficWeek = 0;
+std::atomic<int> rtTrafficWeek{0};
 
 namespace {
 
@@ -150,9 +150,13 @@ void gf_editParkAirportList(const std::string& icao, const LatLon& position)
 void gf_leaveParkAirport()
 {
     gf_removeAllStatics();
-    parkAirport = Airport{};
+    {
+        // The simulator link reads these on its own thread.
+        std::lock_guard lock(parkAirportsMutex);
+        parkAirport = Airport{};
+        reservedStand.clear();
+    }
     apfLoaded = false;
-    reservedStand.clear();
     if (maxLivePar.value != maxLiveAtStart)
         maxLivePar.value = maxLiveAtStart.load();
 }

@@ -30,7 +30,7 @@ extern std::atomic<bool> apfLoaded;
 // The name of the stand kept free for the user aircraft; empty: none.
 extern std::string reservedStand;
 // The week of the parked-traffic data the parking used.
-extern int rtTrafficWeek;
+extern std::atomic<int> rtTrafficWeek;
 
 // Empties parkAirports and reads my_park_airports.txt and the airports of
 // airports/my_thirdparty into it; false when a line named an unknown code.
