@@ -44,7 +44,12 @@ void lf_fakeSleep(std::chrono::milliseconds pause)
         throw std::runtime_error("the disk went away");
     if (index == closeAtSleep)
         gf_exit(ExitReason::USER_CLOSED_SIM, 0);
-    std::this_thread::yield();
+    // The exit's waits for the run's thread hand it real time to see its second,
+    // or the whole wait could pass before that thread is scheduled at all.
+    if (pause == std::chrono::milliseconds(20))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    else
+        std::this_thread::yield();
 }
 
 class ExitTest : public MainWindowTest {
