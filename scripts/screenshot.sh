@@ -61,6 +61,11 @@ pixel() {
     sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n1
 }
 green="50,205,50"
+# The header's "Traffic" word turns from yellow to green once live traffic is counted.
+traffic_green() {
+  /usr/bin/convert "$shot" -crop "60x18+$((wx + 458))+$((wy + 88))" -format %c histogram:info:- 2>/dev/null |
+    grep -qi '#32CD32'
+}
 swatches_green() {
   kill -0 "$apva_pid" 2>/dev/null || return 2
   /usr/bin/import -display "$DISPLAY" -window root "$shot" 2>/dev/null || return 1
@@ -79,8 +84,13 @@ if ((ok == 0)); then
   tail -n 40 "$APVA_WORKDIR/Log.txt" >&2 || true
   exit 1
 fi
-# A few polls more, so the live count and the QNH stand in the header.
-sleep 6
-/usr/bin/import -display "$DISPLAY" -window root "$shot"
+# The reader states in the header are refreshed by the main loop's 15-second
+# job: wait for the traffic state, so the QNH and the live count stand too.
+for ((i = 0; i < limit; i++)); do
+  sleep 1
+  /usr/bin/import -display "$DISPLAY" -window root "$shot"
+  traffic_green && break
+done
+traffic_green || echo "screenshot.sh: no live traffic was counted" >&2
 /usr/bin/convert "$shot" -crop "880x516+$wx+$wy" +repage "$out"
 echo "screenshot.sh: wrote $out"
