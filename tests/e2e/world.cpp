@@ -265,9 +265,10 @@ std::string World::tail() const
     std::string all = log();
     if (all.size() > 6000)
         all = "..." + all.substr(all.size() - 6000);
+    // A sanitizer's first report is the one that matters: keep the start.
     std::string err = test::readFile(root() / "apva.err");
-    if (err.size() > 2000)
-        err = "..." + err.substr(err.size() - 2000);
+    if (err.size() > 8000)
+        err = err.substr(0, 8000) + "...";
     return "\n--- Log.txt ---\n" + all + "\n--- apva stderr ---\n" + err;
 }
 
