@@ -8,6 +8,7 @@
 
 #include <map>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace apv {
@@ -39,7 +40,14 @@ void gf_exit(ExitReason reason, int seconds)
     if (exitRequested.exchange(true))
         return;
     exitReason = reason;
-    std::thread(FinalExit, seconds).detach();
+    try {
+        std::thread(FinalExit, seconds).detach();
+    } catch (const std::system_error& e) {
+        // No exit runs: the request must not stay taken, or no close could end the program.
+        exitReason = ExitReason::NOT_YET_SET;
+        exitRequested = false;
+        gf_showError(fmt::format("The exit thread cannot be started: {}", e.what()));
+    }
 }
 
 void gf_readerStopped(std::string_view readerName, bool reloginNeeded)
@@ -54,19 +62,28 @@ void gf_readerStopped(std::string_view readerName, bool reloginNeeded)
 void lf_handleException(std::string_view threadName)
 {
     const auto fatal = [threadName](const std::exception& e) {
-        gf_showError(fmt::format("{}: {}", threadName, e.what()));
+        try {
+            gf_showError(fmt::format("{}: {}", threadName, e.what()));
+        } catch (...) {
+            // Shown or not, the run must end.
+        }
         gf_exit(ExitReason::SYSTEM_ERROR, 0);
     };
     try {
-        throw;
-    } catch (const UserErrorException& e) {
-        gf_showError(e.what());
-    } catch (const fmt::format_error& e) {
-        gf_showError(std::string("std::format error: ") + e.what());
-    } catch (const std::exception& e) {
-        fatal(e);
+        try {
+            throw;
+        } catch (const UserErrorException& e) {
+            gf_showError(e.what());
+        } catch (const fmt::format_error& e) {
+            gf_showError(std::string("std::format error: ") + e.what());
+        } catch (const std::exception& e) {
+            fatal(e);
+        } catch (...) {
+            gf_showError("Unknown exception");
+        }
     } catch (...) {
-        gf_showError("Unknown exception");
+        // The reporter runs inside the threads' last catch: it must not throw
+        // (a report that fails, e.g. out of memory, is lost).
     }
 }
 

@@ -51,13 +51,14 @@ void gf_clearError()
 void gf_ageStatusMessage()
 {
     const int clock = mainWindow.messageClock.fetch_add(1) + 1;
-    bool expired = false;
-    {
-        std::lock_guard lock(mainWindow.messageMutex);
-        expired = mainWindow.messageShownAt > 0 && clock - mainWindow.messageShownAt >= messageLifetime;
+    // Tested and cleared under one lock: a text another thread shows meanwhile
+    // starts its own age and must not be taken for the expired one.
+    std::lock_guard lock(mainWindow.messageMutex);
+    if (mainWindow.messageShownAt > 0 && clock - mainWindow.messageShownAt >= messageLifetime) {
+        mainWindow.messageText.clear();
+        mainWindow.messageShownAt = 0;
+        gf_invalidateRegion(messageBand);
     }
-    if (expired)
-        gf_clearMessage();
 }
 
 } // namespace apv

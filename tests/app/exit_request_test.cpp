@@ -133,9 +133,11 @@ TEST_F(ExitRequestTest, ReaderStoppedRestartsOrMarksTheReaderError)
     // The restart's countdown need not take its 15 seconds here.
     lifecycleSleep = [](std::chrono::milliseconds) {};
     gf_readerStopped("TrafficReader", true);
-    EXPECT_EQ(exitReason.load(), ExitReason::RESTART);
+    // The reason itself is reset by the restart, which may already have run: the log tells.
     ASSERT_TRUE(exitThreadEnded());
-    EXPECT_NE(logText().find("Exiting: RESTART\r\n"), std::string::npos);
+    const std::string log = logText();
+    EXPECT_NE(log.find("Exiting: RESTART\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Restarting after 15 seconds"), std::string::npos) << log;
 }
 
 TEST_F(ExitRequestTest, ClosingTheWindowRequestsUserClosedAndEnds)
