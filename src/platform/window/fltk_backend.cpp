@@ -26,7 +26,9 @@ struct FlOp {
     std::string text;
 };
 
-constexpr int textSize = 14;
+// Small enough that each caption ends before the next control of its row, as
+// the fixed x positions of the panel expect.
+constexpr int textSize = 12;
 
 class FlMainWindow final : public Fl_Double_Window {
 public:
