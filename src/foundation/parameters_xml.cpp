@@ -69,20 +69,34 @@ bool lf_storeDocument(const pugi::xml_document& doc, const std::filesystem::path
     return true;
 }
 
-// A failed load that still has a file to keep: the file is there but is not
-// a well-formed document.
-bool lf_isUnreadableFile(const pugi::xml_parse_result& result)
+// What a load of parameters.xml found. The XML library reports every file it
+// could not open as "not found", so whether a file is there is asked of the
+// file system: a present file that cannot be opened (no access, a link loop,
+// held by another program) must not be replaced by one without its settings.
+enum class LoadedFile { loaded, missing, malformed, unavailable };
+
+LoadedFile lf_loadedFile(const pugi::xml_parse_result& result, const std::string& path)
 {
     switch (result.status) {
     case pugi::status_ok:
-    case pugi::status_file_not_found:
+        return LoadedFile::loaded;
+    case pugi::status_file_not_found: {
+        std::error_code ec;
+        const bool present = std::filesystem::exists(path, ec);
+        return present || ec ? LoadedFile::unavailable : LoadedFile::missing;
+    }
     case pugi::status_io_error:
     case pugi::status_out_of_memory:
     case pugi::status_internal_error:
-        return false;
+        return LoadedFile::unavailable;
     default:
-        return true;
+        return LoadedFile::malformed;
     }
+}
+
+void lf_logUnavailable(const std::string& path)
+{
+    gf_logWarning(fmt::format("\"{}\" is there but cannot be read; it is left as it is", path));
 }
 
 // Moves a malformed parameters.xml aside so that rewriting it loses nothing
@@ -220,7 +234,8 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
     pugi::xml_document doc;
     const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
     bool canStore = true;
-    if (loaded) {
+    const LoadedFile state = lf_loadedFile(loaded, path);
+    if (state == LoadedFile::loaded) {
         pugi::xml_node parameters = lf_firstParameters(doc);
         if (!parameters)
             parameters = doc.append_child(parametersElement);
@@ -231,7 +246,7 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
         } else {
             gf_appendParameterNode(parameters, key, valueText);
         }
-    } else if (lf_isUnreadableFile(loaded)) {
+    } else if (state == LoadedFile::malformed) {
         canStore = lf_keepUnreadableFile(path, loaded);
         doc.reset();
         pugi::xml_node parameters = doc.append_child(parametersElement);
@@ -240,12 +255,12 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
             node.attribute(valueAttribute).set_value(valueText.c_str());
         else
             gf_appendParameterNode(parameters, key, valueText);
-    } else if (loaded.status == pugi::status_file_not_found) {
+    } else if (state == LoadedFile::missing) {
         doc.reset();
         gf_appendParameterNode(doc.append_child(parametersElement), key, valueText);
     } else {
-        // Present but not readable now (held open, no access): rewriting it
-        // would drop the other settings, so the value stays in memory only.
+        // Rewriting it would drop the other settings: the value stays in memory only.
+        lf_logUnavailable(path);
         canStore = false;
     }
     gf_logLine(fmt::format("{}={}", key, valueText));
@@ -359,8 +374,18 @@ void gf_readParameterFile(const ParameterLists& lists)
         const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
         bool canStore = true;
         if (!loaded) {
-            if (lf_isUnreadableFile(loaded))
+            switch (lf_loadedFile(loaded, path)) {
+            case LoadedFile::malformed:
                 canStore = lf_keepUnreadableFile(path, loaded);
+                break;
+            case LoadedFile::unavailable:
+                // The defaults serve this run; the next start reads the file again.
+                lf_logUnavailable(path);
+                canStore = false;
+                break;
+            default:
+                break;
+            }
             gf_logLine(path + " not found, default values taken:");
             doc.reset();
             pugi::xml_node parameters = doc.append_child(parametersElement);

@@ -7,6 +7,10 @@
 #include "foundation/version.h"
 #include "settings_test_support.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
 #include <thread>
 
 namespace apv {
@@ -242,6 +246,70 @@ TEST_F(ParametersFile, AnUnreadableFileAtStartUpIsKeptAsideAndRenewed)
     gf_readParameterFile(gf_registeredParameters());
     EXPECT_EQ(test::readFile(path + ".bad"), "not xml at all");
     EXPECT_EQ(lf_names(entries()), newFileKeys);
+}
+
+// Runs work in a child process, as another user when asked and the test runs
+// as root (root opens any file); gives the child's exit code, 77 when the user
+// could not be changed.
+int lf_inChild(bool asOtherUser, const std::function<void()>& work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        constexpr uid_t nobody = 65534;
+        if (asOtherUser && ::geteuid() == 0 &&
+            (::setresgid(nobody, nobody, nobody) != 0 || ::setresuid(nobody, nobody, nobody) != 0))
+            std::_Exit(77);
+        work();
+        std::_Exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The XML library calls every file it cannot open "not found"; such a file
+// is there all the same and holds the user's settings.
+TEST_F(ParametersFile, AFileThatIsThereButCannotBeOpenedIsNeverReplaced)
+{
+    namespace fs = std::filesystem;
+    const std::string content = "<?xml version=\"1.0\"?>\n<parameters>\n\t<parameter name=\"LOG\" value=\"false\" />\n</parameters>\n";
+    struct Cause {
+        const char* name;
+        bool asOtherUser;
+    };
+    struct Operation {
+        const char* name;
+        void (*run)();
+    };
+    const Cause causes[] = {{"link loop", false}, {"no read access", true}};
+    const Operation operations[] = {{"save", [] { destinationPar.set("KJFK"); }},
+                                    {"start-up read", [] { gf_readParameterFile(gf_registeredParameters()); }}};
+    // Another user must be able to write beside the file, or nothing could replace it anyway.
+    fs::permissions(dir.path(), fs::perms::all);
+    for (const Cause& cause : causes) {
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(std::string(cause.name) + ", " + operation.name);
+            fs::remove(path);
+            if (cause.asOtherUser) {
+                test::writeFile(path, content);
+                fs::permissions(path, fs::perms::none);
+            } else {
+                fs::create_symlink("parameters.xml", path);
+            }
+            const int code = lf_inChild(cause.asOtherUser, operation.run);
+            if (code == 77)
+                GTEST_SKIP() << "cannot run as another user here";
+            ASSERT_EQ(code, 0);
+            if (cause.asOtherUser) {
+                fs::permissions(path, fs::perms::owner_read);
+                EXPECT_EQ(fileText(), content);
+            } else {
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path)));
+            }
+            EXPECT_FALSE(fs::exists(path + ".bad"));
+            EXPECT_TRUE(logged("===> \"" + path + "\" is there but cannot be read; it is left as it is"));
+        }
+    }
 }
 
 TEST_F(ParametersFile, AFailedStoreIsLoggedAndTheValueStays)
