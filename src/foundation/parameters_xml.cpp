@@ -2,16 +2,14 @@
 
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/text_files.h"
 #include "foundation/time.h"
 #include "foundation/version.h"
 
 #include <fmt/format.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <functional>
 #include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace apv {
@@ -48,25 +46,15 @@ pugi::xml_node lf_firstParameters(const pugi::xml_node& doc) { return doc.child(
 
 std::string lf_metaXPath(std::string_view itemKey) { return fmt::format("/meta/info[@name='{}']", itemKey); }
 
-// Writes doc next to path and renames it over path, so the file is either
+// Through a temporary file beside path and a rename, so the file is either
 // the old one or the whole new one.
 bool lf_storeDocument(const pugi::xml_document& doc, const std::filesystem::path& path)
 {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += fmt::format(".{}-{}.tmp", ::getpid(), counter.fetch_add(1));
-    if (!doc.save_file(temp.c_str())) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
+    OutputFile out;
+    if (!out.open(path))
         return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
+    doc.save(out.stream());
+    return out.close();
 }
 
 // What a load of parameters.xml found. The XML library reports every file it
