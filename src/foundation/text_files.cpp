@@ -137,8 +137,8 @@ bool gf_writeTextFile(const std::string& text, const std::filesystem::path& file
     out.write(text);
     if (endLine)
         out.write(lineEnd);
-    out.close();
-    return true;
+    // The file reaches its place only at the close: a file that did not is no success.
+    return out.close();
 }
 
 bool gf_writeLineVector(const std::vector<std::string>& lines, const std::filesystem::path& file)
@@ -148,8 +148,7 @@ bool gf_writeLineVector(const std::vector<std::string>& lines, const std::filesy
         return false;
     for (const auto& line : lines)
         out.writeLine(line);
-    out.close();
-    return true;
+    return out.close();
 }
 
 } // namespace apv

@@ -65,8 +65,8 @@ private:
     std::filesystem::path temporary_;
 };
 
-// False when the file cannot be opened; a failed write after that still gives
-// true (it is logged).
+// False when the file cannot be opened or the written content could not take
+// its place (a folder in the way, a full disk); the earlier file then stays.
 bool gf_writeTextFile(const std::string& text, const std::filesystem::path& file, bool endLine);
 bool gf_writeLineVector(const std::vector<std::string>& lines, const std::filesystem::path& file);
 

@@ -97,6 +97,16 @@ TEST(WriteFiles, UnopenableFileGivesFalseAndLeavesNothing)
     EXPECT_TRUE(folderNames(dir.path()).empty());
 }
 
+TEST(WriteFiles, AFolderInThePlaceOfTheFileGivesFalse)
+{
+    TempDir dir;
+    fs::create_directories("dbase.xml/inside");
+    EXPECT_FALSE(gf_writeTextFile("x", "dbase.xml", false));
+    EXPECT_FALSE(gf_writeLineVector({"x"}, "dbase.xml"));
+    EXPECT_TRUE(fs::is_directory("dbase.xml/inside"));
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"dbase.xml"}) << "no temporary file is left";
+}
+
 TEST(OutputFile, ContentReplacesTheFileOnlyWhenClosed)
 {
     TempDir dir;
