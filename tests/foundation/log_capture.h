@@ -5,10 +5,26 @@
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace apv::test {
+
+// The lines of a log file after its header line, without their CR LF.
+inline std::vector<std::string> logLinesAfterHeader(const std::filesystem::path& logFile)
+{
+    const std::string text = readFile(logFile);
+    std::vector<std::string> result;
+    std::size_t start = text.find("\r\n");
+    start = start == std::string::npos ? text.size() : start + 2;
+    while (start < text.size()) {
+        const auto end = text.find("\r\n", start);
+        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
+    return result;
+}
 
 class LogCapture {
 public:
@@ -20,16 +36,7 @@ public:
     std::vector<std::string> lines()
     {
         gf_closeLog();
-        const std::string text = readFile(dir_ / "Log.txt");
-        std::vector<std::string> result;
-        std::size_t start = text.find("\r\n");
-        start = start == std::string::npos ? text.size() : start + 2;
-        while (start < text.size()) {
-            const auto end = text.find("\r\n", start);
-            result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-        return result;
+        return logLinesAfterHeader(dir_ / "Log.txt");
     }
 
 private:

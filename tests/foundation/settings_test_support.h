@@ -2,6 +2,7 @@
 // A working folder of its own with an open Log.txt and parameters.xml inside
 // it, and a window layer stand-in that records the settings' controls.
 #include "foundation/log.h"
+#include "log_capture.h"
 #include "foundation/parameters_xml.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -51,19 +52,7 @@ protected:
     }
 
     // Lines written after the log's header line.
-    std::vector<std::string> logLines() const
-    {
-        const std::string text = readFile(dir / "Log.txt");
-        std::vector<std::string> lines;
-        std::size_t start = text.find("\r\n");
-        start = start == std::string::npos ? text.size() : start + 2;
-        while (start < text.size()) {
-            const auto end = text.find("\r\n", start);
-            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() const { return logLinesAfterHeader(dir / "Log.txt"); }
     bool logged(const std::string& line) const
     {
         const auto lines = logLines();
