@@ -64,50 +64,45 @@ std::size_t lf_utf8Length(const std::u16string& text)
     return bytes;
 }
 
-} // namespace
-
-std::u16string utf8ToUtf16(const std::string& text)
+// Both directions take the same two steps, each failing with its own message:
+// the length of the result first, then the conversion.
+template <class Out, class In, class Length, class Convert>
+Out lf_convert(const In& text, int direction, Length length, Convert convert)
 {
     if (text.empty())
         return {};
     if (text.size() > static_cast<std::size_t>(INT_MAX))
         throw makeInputTooLongError();
-    std::size_t length = 0;
+    std::size_t units = 0;
     try {
-        length = lf_utf16Length(text);
+        units = length(text);
     } catch (const utf8::exception&) {
-        lf_fail(0, Step::length, errorNoUnicodeTranslation);
+        lf_fail(direction, Step::length, errorNoUnicodeTranslation);
     }
-    std::u16string result;
-    result.reserve(length);
+    Out result;
+    result.reserve(units);
     try {
-        utf8::utf8to16(text.begin(), text.end(), std::back_inserter(result));
+        convert(text, std::back_inserter(result));
     } catch (const utf8::exception&) {
-        lf_fail(0, Step::convert, errorNoUnicodeTranslation);
+        lf_fail(direction, Step::convert, errorNoUnicodeTranslation);
     }
     return result;
 }
 
+} // namespace
+
+std::u16string utf8ToUtf16(const std::string& text)
+{
+    return lf_convert<std::u16string>(text, 0, lf_utf16Length, [](const std::string& in, auto out) {
+        utf8::utf8to16(in.begin(), in.end(), out);
+    });
+}
+
 std::string utf16ToUtf8(const std::u16string& text)
 {
-    if (text.empty())
-        return {};
-    if (text.size() > static_cast<std::size_t>(INT_MAX))
-        throw makeInputTooLongError();
-    std::size_t length = 0;
-    try {
-        length = lf_utf8Length(text);
-    } catch (const utf8::exception&) {
-        lf_fail(1, Step::length, errorNoUnicodeTranslation);
-    }
-    std::string result;
-    result.reserve(length);
-    try {
-        utf8::utf16to8(text.begin(), text.end(), std::back_inserter(result));
-    } catch (const utf8::exception&) {
-        lf_fail(1, Step::convert, errorNoUnicodeTranslation);
-    }
-    return result;
+    return lf_convert<std::string>(text, 1, lf_utf8Length, [](const std::u16string& in, auto out) {
+        utf8::utf16to8(in.begin(), in.end(), out);
+    });
 }
 
 } // namespace apv::win32
