@@ -59,7 +59,7 @@ void lf_autoRangeToggled()
     autoRangeAtAirport = false;
     lateralRangePar.value = lateralRangePar.bounded(saved);
     rangeNm = static_cast<double>(saved);
-    rangeMeters = saved * 1852 + 10000;
+    rangeMeters = gf_rangeMetersFor(saved);
     gf_showIntValue(lateralRangePar);
     gf_clearMessage();
 }
@@ -92,34 +92,21 @@ void lf_simulatorSwitched()
     lf_requestExit(ExitReason::RESTART_IPP, 3);
 }
 
-void lf_scanLiveriesToggled()
+// A scan asked for while the run waits for the simulator restarts now;
+// otherwise it is done at the next start.
+void lf_scanToggled(const BoolUIParameter& setting, const char* what, const char* changes)
 {
-    if (!scanLiveriesPar.value) {
+    if (!setting.value) {
         gf_clearMessage();
     } else if (waitingForSimulator) {
-        liveryIndexesBuilt = false;
-        gf_showMessage("Your liveries will be scanned", true);
+        if (&setting == &scanLiveriesPar)
+            liveryIndexesBuilt = false;
+        gf_showMessage(fmt::format("Your {} will be scanned", what), true);
         lf_requestExit(ExitReason::RESTART_IPP, 2);
     } else {
-        gf_showMessage(fmt::format("Your liveries will be scanned at the next start of {}, recommended after you "
-                                   "have add/removed AI aircraft models/liveries",
-                                   "APVA"),
-                       false);
-    }
-    gf_invalidateRegion(settingsPanel);
-}
-
-void lf_scanAirportsToggled()
-{
-    if (!scanAirportsPar.value) {
-        gf_clearMessage();
-    } else if (waitingForSimulator) {
-        gf_showMessage("Your airports will be scanned", true);
-        lf_requestExit(ExitReason::RESTART_IPP, 2);
-    } else {
-        gf_showMessage(fmt::format("Your airports will be scanned at the next start of {}, recommended after you "
-                                   "have add/removed airports",
-                                   "APVA"),
+        gf_showMessage(fmt::format("Your {} will be scanned at the next start of {}, recommended after you "
+                                   "have add/removed {}",
+                                   what, "APVA", changes),
                        false);
     }
     gf_invalidateRegion(settingsPanel);
@@ -195,11 +182,11 @@ void lf_runCommand(HWND window, unsigned id)
     if (lf_toggle(window, id, callsignObjectIdsPar))
         return;
     if (lf_toggle(window, id, scanLiveriesPar)) {
-        lf_scanLiveriesToggled();
+        lf_scanToggled(scanLiveriesPar, "liveries", "AI aircraft models/liveries");
         return;
     }
     if (lf_toggle(window, id, scanAirportsPar)) {
-        lf_scanAirportsToggled();
+        lf_scanToggled(scanAirportsPar, "airports", "airports");
         return;
     }
     for (const NoticeBox& box : noticeBoxes) {
@@ -213,11 +200,9 @@ void lf_runCommand(HWND window, unsigned id)
         return;
     }
     if (lf_toggle(window, id, initialLoadOnlyPar)) {
-        if (initialLoadOnlyPar.value)
-            gf_showMessage("Initial Load Only: static parked aircraft are generated once, no renewal every 20 minutes",
-                           false);
-        else
-            gf_clearMessage();
+        lf_showOrClear(initialLoadOnlyPar.value,
+                       "Initial Load Only: static parked aircraft are generated once, no renewal every 20 minutes",
+                       nullptr);
         gf_invalidateRegion(settingsPanel);
         if (apfLoaded)
             apfParametersChanged = true;

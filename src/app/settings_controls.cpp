@@ -19,6 +19,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace apv {
@@ -48,6 +49,17 @@ std::string lf_boxText(int controlId, std::size_t limit)
         return text;
     wide.resize(limit);
     return win32::utf16ToUtf8(wide);
+}
+
+// The box's text, or nothing when it cannot be read; the failure is logged.
+std::optional<std::string> lf_readBox(int controlId, std::size_t limit)
+{
+    try {
+        return lf_boxText(controlId, limit);
+    } catch (const std::exception& e) {
+        gf_log(e.what());
+        return std::nullopt;
+    }
 }
 
 void lf_setBoxText(int controlId, const std::string& text)
@@ -162,7 +174,7 @@ LRESULT lf_intEditEnter(NumberUIParameter& setting, HWND box, UINT message, WPAR
         if (procesTbInt(setting)) {
             apfParametersChanged = true;
             rangeNm = static_cast<double>(setting.value);
-            rangeMeters = setting.value * 1852 + 10000;
+            rangeMeters = gf_rangeMetersFor(setting.value);
         }
     } else if (&setting == &maxLivePar) {
         if (procesTbInt(setting)) {
@@ -198,15 +210,13 @@ LRESULT lf_floatEditSubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 
 bool procesTbInt(NumberUIParameter& setting)
 {
-    bool result = false;
-    std::string text;
-    try {
-        text = lf_boxText(setting.controlId, 511);
-    } catch (const std::exception& e) {
-        gf_log(e.what());
+    const std::optional<std::string> typed = lf_readBox(setting.controlId, 511);
+    if (!typed) {
         gf_showIntValue(setting);
         return false;
     }
+    const std::string& text = *typed;
+    bool result = false;
     try {
         const bool kept = &setting == &parkingPercentagePar || lf_isTimeShiftPart(setting);
         if (text.empty()) {
@@ -246,15 +256,13 @@ bool procesTbInt(NumberUIParameter& setting)
 
 bool procesTbFloat(FloatUIParameter& setting)
 {
-    bool result = false;
-    std::string text;
-    try {
-        text = lf_boxText(setting.controlId, 511);
-    } catch (const std::exception& e) {
-        gf_log(e.what());
+    const std::optional<std::string> typed = lf_readBox(setting.controlId, 511);
+    if (!typed) {
         gf_showFloatValue(setting);
         return false;
     }
+    const std::string& text = *typed;
+    bool result = false;
     try {
         if (text.empty()) {
             setting.value = setting.bounded(setting.defaultValue);
@@ -301,15 +309,7 @@ void gf_showTextValue(const StringUIParameter& setting)
 
 void lf_clearEditText(int controlId) { lf_setBoxText(controlId, ""); }
 
-std::string lf_readEditText(int controlId)
-{
-    try {
-        return lf_boxText(controlId, 2047);
-    } catch (const std::exception& e) {
-        gf_log(e.what());
-        return {};
-    }
-}
+std::string lf_readEditText(int controlId) { return lf_readBox(controlId, 2047).value_or(std::string()); }
 
 void lf_announceResponse()
 {

@@ -19,6 +19,13 @@ namespace {
 
 void lf_show(const std::string& text) { gf_showMessage(text, true); }
 
+// A typed text that is not taken: say why and show the kept value again.
+void lf_refuse(const StringUIParameter& setting, const std::string& why)
+{
+    lf_show(why);
+    gf_showTextValue(setting);
+}
+
 // The typed path as a path, without separators at its end.
 std::filesystem::path lf_typedPath(const std::string& text)
 {
@@ -71,14 +78,12 @@ void lf_blockCallsign()
         return;
     }
     if (text.size() < 4 || text.size() > 8) {
-        lf_show(fmt::format("callsign \"{}\" is not valid", text));
-        gf_showTextValue(blockCallsignPar);
+        lf_refuse(blockCallsignPar, fmt::format("callsign \"{}\" is not valid", text));
         return;
     }
     const std::string callsign = lf_upperCase(text);
     if (callsign == blockCallsignPar.value()) {
-        lf_show(fmt::format("callsign \"{}\" was already set ...", callsign));
-        gf_showTextValue(blockCallsignPar);
+        lf_refuse(blockCallsignPar, fmt::format("callsign \"{}\" was already set ...", callsign));
         return;
     }
     blockCallsignPar.set(callsign);
@@ -124,20 +129,17 @@ void lf_newDestination()
         return;
     }
     if (text.size() != 4) {
-        lf_show(fmt::format("destination \"{}\" is not valid", text));
-        gf_showTextValue(destinationPar);
+        lf_refuse(destinationPar, fmt::format("destination \"{}\" is not valid", text));
         return;
     }
     const std::string code = lf_upperCase(text);
     if (code == destinationPar.value()) {
-        lf_show(fmt::format("destination \"{}\" was already set ...", code));
-        gf_showTextValue(destinationPar);
+        lf_refuse(destinationPar, fmt::format("destination \"{}\" was already set ...", code));
         return;
     }
     const std::optional<Airport> airport = gf_findAirport(code);
     if (!airport) {
-        lf_show(fmt::format("destination \"{}\" is unknown ...", code));
-        gf_showTextValue(destinationPar);
+        lf_refuse(destinationPar, fmt::format("destination \"{}\" is unknown ...", code));
         return;
     }
     lf_setDestination(code, airport->position());
