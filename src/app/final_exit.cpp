@@ -2,6 +2,7 @@
 
 #include "app/exit_request.h"
 #include "app/lifecycle_sleep.h"
+#include "app/live_removal.h"
 #include "app/request_flags.h"
 #include "app/run_state.h"
 #include "app/user_position_copy.h"
@@ -65,12 +66,7 @@ void lf_logOut()
 // What the run put into the simulator is removed while the link still runs.
 void lf_removeRunAircraft()
 {
-    for (Act& act : acts) {
-        if (act.simState == SimState::InSim)
-            gf_removeAct(act);
-        else if (act.simState == SimState::Creating && !gf_dropQueuedLiveCreation(act.callsign))
-            act.removeWhenCreated = true;
-    }
+    gf_removeAllLive();
     gf_removeAllStatics();
     while (!objectIdsToRemove.empty()) {
         {

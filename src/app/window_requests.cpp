@@ -1,6 +1,7 @@
 // Engine work that the window's controls hand to the main loop's thread.
 #include "app/main_loop.h"
 
+#include "app/live_removal.h"
 #include "app/request_flags.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
@@ -25,12 +26,7 @@ void lf_navLightsChanged()
 // The aircraft of the old time make room for the traffic of the new one.
 void lf_removeForTimeShift()
 {
-    for (Act& act : acts) {
-        if (act.simState == SimState::InSim)
-            gf_removeAct(act);
-        else if (act.simState == SimState::Creating && !gf_dropQueuedLiveCreation(act.callsign))
-            act.removeWhenCreated = true;
-    }
+    gf_removeAllLive();
     gf_mainLoopCalls().removeAllStatics();
     gf_raiseRequest(parkingRecomputeRequested);
 }
