@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "livetraffic/line_fields.h"
 #include "livetraffic/parking_view.h"
+#include "livetraffic/registration_text.h"
 #include "livetraffic/traffic_client.h"
 
 #include <fmt/format.h>
@@ -104,11 +105,7 @@ bool lf_acceptCallsign(TrafficClient& client, LiveRecord& record)
 
 bool TrafficClient::readRegistration(LiveRecord& record)
 {
-    const std::string_view registration = gf_elementText(gf_lineElement(jsonRecord, 9));
-    if (registration.size() > 12 || registration == "null")
-        record.registration.clear();
-    else
-        record.registration = registration;
+    record.registration = gf_registrationText(gf_elementText(gf_lineElement(jsonRecord, 9)));
     if (!record.registration.empty())
         return true;
     return gf_elementText(gf_lineElement(jsonRecord, 7)) != "F";

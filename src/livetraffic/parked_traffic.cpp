@@ -6,6 +6,7 @@
 #include "foundation/time.h"
 #include "livetraffic/line_fields.h"
 #include "livetraffic/parking_view.h"
+#include "livetraffic/registration_text.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
@@ -81,11 +82,7 @@ bool lf_categoryShown(const std::string& type)
 
 void TrafficClient::readParkedRegistration(ParkedRecord& record)
 {
-    const std::string_view registration = gf_elementText(gf_lineElement(parkedLine, 4));
-    if (registration.size() > 12 || registration == "null")
-        record.registration.clear();
-    else
-        record.registration = registration;
+    record.registration = gf_registrationText(gf_elementText(gf_lineElement(parkedLine, 4)));
 }
 
 void TrafficClient::processLine(const std::string& memberName)

@@ -63,6 +63,38 @@ void lf_processBuffer(const char* name, BufferContext& context)
 // What one polled cycle did with the loop.
 enum class Cycle { Next, Leave };
 
+// One request per part of the live box, the service's interval apart. An
+// outcome without an answer is logged under the request's names and the next
+// part follows; an answer goes to onAnswer, whose false ends the walk (and
+// makes the result false).
+template <class Body, class OnAnswer>
+bool lf_requestParts(Body body, const char* transportName, const char* emptyText, OnAnswer onAnswer)
+{
+    const std::vector<QueryBox> parts = gf_boxParts(tc.liveBoxCopy());
+    for (std::size_t i = 0; i < parts.size() && !lf_stopping(); ++i) {
+        if (i > 0)
+            lf_waitInterval();
+        RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body(parts[i]), tc.response, &tc.stopRequested);
+        switch (r.outcome) {
+        case RtOutcome::NoHandle:
+            gf_logWarning("curl init error ?");
+            break;
+        case RtOutcome::Transport:
+            if (!lf_stopping())
+                gf_logWarning(fmt::format("{} {}: {}", gf_timeText(gf_systemNow()), transportName, r.error));
+            break;
+        case RtOutcome::Empty:
+            gf_logWarning(emptyText);
+            break;
+        case RtOutcome::Answered:
+            if (!onAnswer(r))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool lf_bufferedTraffic(int& code)
@@ -72,24 +104,9 @@ bool lf_bufferedTraffic(int& code)
     bool processing = false;
     BufferContext context;
     try {
-        const std::vector<QueryBox> parts = gf_boxParts(tc.liveBoxCopy());
-        for (std::size_t i = 0; i < parts.size() && !lf_stopping(); ++i) {
-            if (i > 0)
-                lf_waitInterval();
-            const std::string body = gf_bufferedTrafficBody(tc.guid, parts[i], tc.toffset.load());
-            RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body, tc.response, &tc.stopRequested);
-            switch (r.outcome) {
-            case RtOutcome::NoHandle:
-                gf_logWarning("curl init error ?");
-                break;
-            case RtOutcome::Transport:
-                if (!lf_stopping())
-                    gf_logWarning(fmt::format("{} buffer traffic code_t: {}", gf_timeText(gf_systemNow()), r.error));
-                break;
-            case RtOutcome::Empty:
-                gf_logWarning("buffer traffic: empty content");
-                break;
-            case RtOutcome::Answered:
+        lf_requestParts(
+            [](const QueryBox& part) { return gf_bufferedTrafficBody(tc.guid, part, tc.toffset.load()); },
+            "buffer traffic code_t", "buffer traffic: empty content", [&](RtResult& r) {
                 if (r.status == 200) {
                     tc.rrl = gf_boundedInterval(r.answer, "rrl");
                     tc.collectIds = true;
@@ -101,9 +118,8 @@ bool lf_bufferedTraffic(int& code)
                     if (r.status == 406)
                         gf_logWarning(fmt::format(" buffer traffic msg {}", gf_textMember(r.answer, "message", "")));
                 }
-                break;
-            }
-        }
+                return true;
+            });
         if (!context.data.empty()) {
             processing = true;
             for (const char* name : {"buffer_4", "buffer_3", "buffer_2", "buffer_1", "buffer_0"})
@@ -128,24 +144,9 @@ Cycle lf_pollOnce(int& code)
 {
     bool answered = false;
     try {
-        const std::vector<QueryBox> parts = gf_boxParts(tc.liveBoxCopy());
-        for (std::size_t i = 0; i < parts.size() && !lf_stopping(); ++i) {
-            if (i > 0)
-                lf_waitInterval();
-            const std::string body = gf_trafficBody(tc.guid, parts[i], "locationtraffic", tc.toffset.load());
-            RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body, tc.response, &tc.stopRequested);
-            switch (r.outcome) {
-            case RtOutcome::NoHandle:
-                gf_logWarning("curl init error ?");
-                break;
-            case RtOutcome::Transport:
-                if (!lf_stopping())
-                    gf_logWarning(fmt::format("{} curl traffic code_t: {}", gf_timeText(gf_systemNow()), r.error));
-                break;
-            case RtOutcome::Empty:
-                gf_logWarning("traffic receive: empty content");
-                break;
-            case RtOutcome::Answered:
+        const bool walked = lf_requestParts(
+            [](const QueryBox& part) { return gf_trafficBody(tc.guid, part, "locationtraffic", tc.toffset.load()); },
+            "curl traffic code_t", "traffic receive: empty content", [&](RtResult& r) {
                 if (r.status == 200) {
                     tc.rrl = gf_boundedInterval(r.answer, "rrl");
                     answered = true;
@@ -155,11 +156,12 @@ Cycle lf_pollOnce(int& code)
                 } else {
                     tc.liveRecords.clear();
                     code = lf_stopping() ? 9999 : r.status;
-                    return Cycle::Leave;
+                    return false;
                 }
-                break;
-            }
-        }
+                return true;
+            });
+        if (!walked)
+            return Cycle::Leave;
         if (answered) {
             tc.liveCount = static_cast<std::int64_t>(tc.liveRecords.size());
             gf_handOverTrafficBatch(tc, polledBatchDelaySeconds);
@@ -190,6 +192,25 @@ bool lf_trafficLoop(int& code)
     return false;
 }
 
+namespace {
+
+// The header shows a reader's data once it has some, and no data once it has none again.
+template <class Flag>
+void lf_showReaderData(bool hasData, Flag& shown, std::atomic<ReaderState>& state)
+{
+    if (hasData && !shown) {
+        shown = true;
+        state = READER_OK;
+        gf_invalidateRegion(headerBand);
+    } else if (!hasData && shown) {
+        state = READER_NO_DATA;
+        gf_invalidateRegion(headerBand);
+        shown = false;
+    }
+}
+
+} // namespace
+
 void TrafficReader() { lf_readerFrame(trafficReaderNames, mainWindow.trafficState, lf_trafficLoop, weatherClient); }
 
 void gf_updateRtStates()
@@ -198,25 +219,8 @@ void gf_updateRtStates()
     if (!w.rtConnected)
         return;
     WeatherClient& wc = weatherClient;
-    if (wc.weatherOk && !wc.weatherShown) {
-        wc.weatherShown = true;
-        w.weatherState = READER_OK;
-        gf_invalidateRegion(headerBand);
-    } else if (!wc.weatherOk && wc.weatherShown) {
-        w.weatherState = READER_NO_DATA;
-        gf_invalidateRegion(headerBand);
-        wc.weatherShown = false;
-    }
-    const bool traffic = tc.liveCount > 0;
-    if (traffic && !tc.trafficShown) {
-        tc.trafficShown = true;
-        w.trafficState = READER_OK;
-        gf_invalidateRegion(headerBand);
-    } else if (!traffic && tc.trafficShown) {
-        w.trafficState = READER_NO_DATA;
-        gf_invalidateRegion(headerBand);
-        tc.trafficShown = false;
-    }
+    lf_showReaderData(wc.weatherOk, wc.weatherShown, w.weatherState);
+    lf_showReaderData(tc.liveCount > 0, tc.trafficShown, w.trafficState);
 }
 
 void gf_takeOverTrafficIds()
