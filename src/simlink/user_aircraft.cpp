@@ -197,16 +197,26 @@ void lf_rememberUserStand()
     }
 }
 
+namespace {
+
+// One answer about the user object; the caller holds simConnectMutex.
+void lf_requestUserDataOnce(RequestId request, DataDefinitionId definition, const char* failure)
+{
+    if (SimConnect_RequestDataOnSimObject(simConnectHandle, gf_id(request), gf_id(definition), simConnectUserObject,
+                                          simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
+        gf_logWarning(failure);
+        gf_simConnectRequestError();
+    }
+}
+
+} // namespace
+
 UserPosition gf_requestUserPosition()
 {
     if (!simConnectDisabled) {
         std::lock_guard lock(simConnectMutex);
-        if (SimConnect_RequestDataOnSimObject(simConnectHandle, gf_id(RequestId::UserPosition),
-                                              gf_id(DataDefinitionId::UserPosition), simConnectUserObject,
-                                              simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
-            gf_logWarning("SimConnect request user ac position fails");
-            gf_simConnectRequestError();
-        }
+        lf_requestUserDataOnce(RequestId::UserPosition, DataDefinitionId::UserPosition,
+                               "SimConnect request user ac position fails");
     }
     return gf_userPosition();
 }
@@ -214,17 +224,9 @@ UserPosition gf_requestUserPosition()
 void gf_requestUserTitleAndModel()
 {
     std::lock_guard lock(simConnectMutex);
-    const SimConnectHandle h = simConnectHandle;
-    if (SimConnect_RequestDataOnSimObject(h, gf_id(RequestId::UserTitle), gf_id(DataDefinitionId::UserTitle),
-                                          simConnectUserObject, simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
-        gf_logWarning("SimConnect request user ac title fails");
-        gf_simConnectRequestError();
-    }
-    if (SimConnect_RequestDataOnSimObject(h, gf_id(RequestId::UserAtcModel), gf_id(DataDefinitionId::UserAtcModel),
-                                          simConnectUserObject, simConnectPeriodOnce, 0, 0, 0, 0) != simConnectOk) {
-        gf_logWarning("SimConnect reques user ac model fails");
-        gf_simConnectRequestError();
-    }
+    lf_requestUserDataOnce(RequestId::UserTitle, DataDefinitionId::UserTitle, "SimConnect request user ac title fails");
+    lf_requestUserDataOnce(RequestId::UserAtcModel, DataDefinitionId::UserAtcModel,
+                           "SimConnect reques user ac model fails");
 }
 
 void gf_resetUserAircraft()
