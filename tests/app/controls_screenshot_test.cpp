@@ -8,64 +8,22 @@
 #include "foundation/settings.h"
 #include "platform/window/controls.h"
 #include "platform/window/headless_driver.h"
+#include "support/screenshot.h"
 #include "support/temp_dir.h"
+#include "support/xvfb_display.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace apv::test {
 namespace {
 
-const char* xvfbPath = "/usr/bin/Xvfb";
-
-class ControlsScreenshotTest : public ::testing::Test {
+class ControlsScreenshotTest : public XvfbTest {
 protected:
-    void SetUp() override
-    {
-        if (!std::filesystem::exists(xvfbPath))
-            GTEST_SKIP() << "Xvfb is not installed";
-        // A display of this process alone, away from the other window tests' range.
-        int display = 1000 + static_cast<int>(getpid() % 900);
-        while (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            ++display;
-        const std::string name = ":" + std::to_string(display);
-        const char* argv[] = {xvfbPath, name.c_str(), "-screen", "0", "1000x600x24", "-nolisten", "tcp", nullptr};
-        ASSERT_EQ(posix_spawn(&xvfb_, xvfbPath, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
-        const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
-        setenv("DISPLAY", name.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        if (xvfb_ > 0) {
-            kill(xvfb_, SIGTERM);
-            waitpid(xvfb_, nullptr, 0);
-        }
-    }
+    // Displays away from the other window tests' range.
+    ControlsScreenshotTest() : XvfbTest(1000, 900, "1000x600x24") {}
 
-    pid_t xvfb_ = 0;
     TempDir dir;
 };
-
-bool near(const std::vector<std::uint8_t>& rgb, int width, int x, int y, Colour c)
-{
-    const std::size_t i =
-        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-    auto close = [](int a, int b) { return std::abs(a - b) <= 8; };
-    return close(rgb[i], c.r) && close(rgb[i + 1], c.g) && close(rgb[i + 2], c.b);
-}
 
 TEST_F(ControlsScreenshotTest, TheWindowShowsEveryControlOnItsPanel)
 {
@@ -106,17 +64,9 @@ TEST_F(ControlsScreenshotTest, TheWindowShowsEveryControlOnItsPanel)
     gf_driverPumpUntil([] { return false; }, std::chrono::milliseconds(300));
     ASSERT_TRUE(gf_captureClient(window, rgb, width, height));
 
-    const std::filesystem::path ppm = std::filesystem::path(APVA_BINARY_DIR) / "controls_screenshot.ppm";
-    {
-        std::ofstream out(ppm, std::ios::binary | std::ios::trunc);
-        out << "P6\n" << width << ' ' << height << "\n255\n";
-        out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    }
-    if (std::filesystem::exists("/usr/bin/convert")) {
-        const std::filesystem::path png = std::filesystem::path(APVA_BINARY_DIR) / "controls_screenshot.png";
-        const std::string command = "/usr/bin/convert '" + ppm.string() + "' '" + png.string() + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
+    const SavedScreenshot saved = saveScreenshot(APVA_BINARY_DIR, "controls_screenshot", rgb, width, height);
+    if (!saved.png.empty())
+        EXPECT_EQ(saved.convertStatus, 0);
 }
 
 } // namespace
