@@ -12,9 +12,7 @@ using AiLoop = LinkFixture;
 
 TEST_F(AiLoop, CreatedObjectIsRecognisedReleasedFrozenMovedAndRemoved)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     CreationRequest c;
     c.title = "Boeing 737-800 KLM";
     c.callsign = "KLM1234";

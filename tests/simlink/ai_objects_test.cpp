@@ -24,9 +24,7 @@ protected:
         LinkFixture::SetUp();
         auto c = config();
         c.airportElevation = 300;
-        startSim(std::move(c));
-        startLink();
-        ASSERT_TRUE(linkReady());
+        ASSERT_TRUE(startSimAndLink(std::move(c)));
     }
     // Queued, sent on the next frame and announced to the link.
     void create(const char* title, const char* callsign, std::int32_t hexId, double altitude, double lat = 0.01)

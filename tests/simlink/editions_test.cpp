@@ -21,9 +21,7 @@ TEST_P(Edition, IsToldApartByTheOpenMessage)
     msfs2020Par.value = c.msfs2020;
     auto cfg = config();
     cfg.applicationName = c.applicationName;
-    startSim(cfg);
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink(cfg));
     if (*c.status) {
         ASSERT_TRUE(waitFor([] { return !mainWindow.simStatusText.empty(); }));
         EXPECT_EQ(mainWindow.simStatusText.get(), c.status);

@@ -21,9 +21,7 @@ TEST_P(SimException, GetsItsReaction)
     const ExceptionCase& c = GetParam();
     if (c.userKnown)
         gf_setUserPosition({.latitude = 50.03, .longitude = 8.57});
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     // The open message is dispatched after the set-up calls: let its line land first.
     ASSERT_TRUE(waitFor([&] { return logCount(" connected ") > 0; }));
     const std::string before = log();
@@ -58,9 +56,7 @@ using CreationFailure = LinkFixture;
 
 TEST_F(CreationFailure, IsTracedBackToItsRequestBySendId)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     CreationRequest unknown;
     unknown.title = "Not Installed Livery";
     unknown.callsign = "DLH123";

@@ -77,6 +77,14 @@ protected:
     void startSim(standin::SimulatorConfig c) { sim = std::make_unique<standin::Simulator>(std::move(c)); }
     void startSim() { startSim(config()); }
     void startLink() { simConnectThread = std::jthread(SimClient); }
+    // A stand-in simulator and the link thread talking to it, true once the link is ready.
+    bool startSimAndLink(standin::SimulatorConfig c)
+    {
+        startSim(std::move(c));
+        startLink();
+        return linkReady();
+    }
+    bool startSimAndLink() { return startSimAndLink(config()); }
     void stopLink()
     {
         if (simConnectThread.joinable()) {

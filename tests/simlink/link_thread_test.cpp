@@ -48,9 +48,7 @@ TEST_F(LinkThread, RetriesEverySecondUntilASimulatorListensAndShowsTheWaitOnce)
 
 TEST_F(LinkThread, DefinesEverythingInOrderRightAfterTheOpen)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     const std::string none = " 4294967295";
     auto def = [&](int id, std::string var, std::string units, int type) {
         return "AddToDataDefinition " + std::to_string(id) + " \"" + var + "\" " +
@@ -110,9 +108,7 @@ const std::vector<std::string> closeSequence = {
 
 TEST_F(LinkThread, QuitClosesInOrderAndEndsTheProgram)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     ASSERT_TRUE(waitFor([] { return flightRunning.load(); }));
     sim->sendQuit();
     ASSERT_TRUE(linkEnded());
@@ -126,9 +122,7 @@ TEST_F(LinkThread, QuitClosesInOrderAndEndsTheProgram)
 
 TEST_F(LinkThread, QuitDuringAnExitKeepsThatExit)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     exitRequested = true; // an exit already under way
     sim->sendQuit();
     ASSERT_TRUE(linkEnded());
@@ -139,9 +133,7 @@ TEST_F(LinkThread, QuitDuringAnExitKeepsThatExit)
 
 TEST_F(LinkThread, LostConnectionEndsTheProgramAndStopsTheQueues)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     sim->dropConnection();
     ASSERT_TRUE(linkEnded());
     EXPECT_EQ(exitReason, ExitReason::SIM_WAS_CLOSED);
@@ -155,9 +147,7 @@ TEST_F(LinkThread, LostConnectionEndsTheProgramAndStopsTheQueues)
 
 TEST_F(LinkThread, StopRequestClosesWithoutClearingTheDefinitions)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     stopLink();
     ASSERT_TRUE(sim->waitUntil([](const standin::Simulator& s) { return !s.clientConnected(); }));
     EXPECT_EQ(sim->trace().back(), "Close");
@@ -169,9 +159,7 @@ TEST_F(LinkThread, StopRequestClosesWithoutClearingTheDefinitions)
 
 TEST_F(LinkThread, FailedCloseIsLoggedAndTheExitStillRequested)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     sim->failCalls("Close", 1);
     sim->sendQuit();
     ASSERT_TRUE(linkEnded());
@@ -183,9 +171,7 @@ TEST_F(LinkThread, SimEventSwitchesTheFlightAndFrameRateIsTakenOnEveryThirtiethF
 {
     auto c = config();
     c.flightRunning = false;
-    startSim(c);
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink(c));
     sim->setFlightRunning(true);
     ASSERT_TRUE(waitFor([] { return flightRunning && mainWindow.simReady; }));
     for (int frame = 1; frame <= 29; ++frame) {
@@ -211,9 +197,7 @@ class FlightOrFileLoaded : public LinkFixture, public ::testing::WithParamInterf
 
 TEST_P(FlightOrFileLoaded, RestartsAfterFortyFiveSeconds)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     if (GetParam().fileEvent)
         sim->sendFileLoaded("flight.FLT", 4711); // any event id
     else
@@ -229,9 +213,7 @@ INSTANTIATE_TEST_SUITE_P(Events, FlightOrFileLoaded,
 
 TEST_F(LinkThread, UnknownMessageIdsAreLoggedExceptTheQuietOnes)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     for (std::uint32_t id : {12u, 16u, 27u, 42u}) {
         SimConnectRecv m{sizeof(SimConnectRecv), 1, id};
         sim->sendRaw(std::string(reinterpret_cast<const char*>(&m), sizeof m));
@@ -243,9 +225,7 @@ TEST_F(LinkThread, UnknownMessageIdsAreLoggedExceptTheQuietOnes)
 
 TEST_F(LinkThread, ObjectEventsOnlyForAircraftAboveTheUser)
 {
-    startSim();
-    startLink();
-    ASSERT_TRUE(linkReady());
+    ASSERT_TRUE(startSimAndLink());
     auto send = [&](std::uint32_t event, std::uint32_t object, std::uint32_t type) {
         SimConnectRecvEventObjectAddRemoveMsg m{};
         m.size = sizeof m;

@@ -27,9 +27,7 @@ protected:
     void SetUp() override
     {
         LinkFixture::SetUp();
-        startSim();
-        startLink();
-        ASSERT_TRUE(linkReady());
+        ASSERT_TRUE(startSimAndLink());
     }
     // The simulator answers the request before the link reads the marker after it.
     void answerPosition(const standin::UserAircraft& user)

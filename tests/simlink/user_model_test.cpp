@@ -26,9 +26,7 @@ protected:
         heavyTypes = {"A359", "B77W"};
         largeTypes = {"B738", "A320", "E190", "DH8"};
         buzjetTypes = {"CRJ7"};
-        startSim();
-        startLink();
-        ASSERT_TRUE(linkReady());
+        ASSERT_TRUE(startSimAndLink());
     }
     void TearDown() override
     {
