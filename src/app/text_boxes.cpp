@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace apv {
@@ -39,6 +40,23 @@ bool lf_holdsCommunity(const std::filesystem::path& folder)
 {
     std::error_code ec;
     return std::filesystem::is_directory(folder / communityFolderName, ec);
+}
+
+// The typed code in capitals when it is new; a refused length or the code
+// already set is said and leaves nothing.
+std::optional<std::string> lf_newCode(const StringUIParameter& setting, const char* what, const std::string& text,
+                                      bool lengthValid)
+{
+    if (!lengthValid) {
+        lf_refuse(setting, fmt::format("{} \"{}\" is not valid", what, text));
+        return std::nullopt;
+    }
+    std::string code = lf_upperCase(text);
+    if (code == setting.value()) {
+        lf_refuse(setting, fmt::format("{} \"{}\" was already set ...", what, code));
+        return std::nullopt;
+    }
+    return code;
 }
 
 } // namespace
@@ -77,15 +95,11 @@ void lf_blockCallsign()
             lf_unblockCallsign();
         return;
     }
-    if (text.size() < 4 || text.size() > 8) {
-        lf_refuse(blockCallsignPar, fmt::format("callsign \"{}\" is not valid", text));
+    const std::optional<std::string> typed =
+        lf_newCode(blockCallsignPar, "callsign", text, text.size() >= 4 && text.size() <= 8);
+    if (!typed)
         return;
-    }
-    const std::string callsign = lf_upperCase(text);
-    if (callsign == blockCallsignPar.value()) {
-        lf_refuse(blockCallsignPar, fmt::format("callsign \"{}\" was already set ...", callsign));
-        return;
-    }
+    const std::string& callsign = *typed;
     blockCallsignPar.set(callsign);
     gf_showTextValue(blockCallsignPar);
     unblockButton.enable(true);
@@ -128,15 +142,10 @@ void lf_newDestination()
         lf_show("destination set to empty");
         return;
     }
-    if (text.size() != 4) {
-        lf_refuse(destinationPar, fmt::format("destination \"{}\" is not valid", text));
+    const std::optional<std::string> typed = lf_newCode(destinationPar, "destination", text, text.size() == 4);
+    if (!typed)
         return;
-    }
-    const std::string code = lf_upperCase(text);
-    if (code == destinationPar.value()) {
-        lf_refuse(destinationPar, fmt::format("destination \"{}\" was already set ...", code));
-        return;
-    }
+    const std::string& code = *typed;
     const std::optional<Airport> airport = gf_findAirport(code);
     if (!airport) {
         lf_refuse(destinationPar, fmt::format("destination \"{}\" is unknown ...", code));
