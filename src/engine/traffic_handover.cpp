@@ -9,6 +9,10 @@
 
 namespace apv {
 
+namespace {
+constexpr double maxStampTenths = 24.0 * 3600.0 * 10.0;
+} // namespace
+
 std::vector<LiveRecord> trafficBatch;
 std::mutex trafficBatchMutex;
 bool trafficBatchWanted = false;
@@ -24,8 +28,10 @@ void gf_stampDueTicks(std::vector<LiveRecord>& records, int nowTick, int delaySe
     std::sort(stamps.begin(), stamps.end());
     const double median = stamps[stamps.size() / 2];
     for (LiveRecord& r : records) {
-        const int tenths = static_cast<int>(std::trunc((r.timestamp - median) * 10.0));
-        r.point.dueTick = nowTick + delaySeconds * 100 + tenths * 10;
+        // A stamp the service got wrong (missing, years off) lies at most a day
+        // from the median, so the tick arithmetic cannot overflow.
+        const double tenths = std::clamp(std::trunc((r.timestamp - median) * 10.0), -maxStampTenths, maxStampTenths);
+        r.point.dueTick = nowTick + delaySeconds * 100 + static_cast<int>(tenths) * 10;
     }
 }
 
@@ -38,13 +44,18 @@ void gf_handOverTrafficBatch(TrafficClient& client, int delaySeconds)
     }
     gf_stampDueTicks(records, engineTicks.load(), delaySeconds);
     if (delaySeconds == polledBatchDelaySeconds) {
-        std::lock_guard lock(trafficBatchMutex);
-        if (trafficBatchWanted && trafficBatch.empty()) {
-            trafficBatch = std::move(records);
-            // The moved-from vector gave its room away; the next answer needs it back.
-            records = std::vector<LiveRecord>();
-            records.reserve(384);
+        bool taken = false;
+        {
+            std::lock_guard lock(trafficBatchMutex);
+            if (trafficBatchWanted && trafficBatch.empty()) {
+                trafficBatch.swap(records);
+                taken = true;
+            }
         }
+        // The slot's old vector came back empty; the next answer needs its room,
+        // reserved outside the lock the engine takes every tick.
+        if (taken)
+            records.reserve(384);
     } else {
         for (LiveRecord& r : records)
             lf_applyTrafficRecord(r);

@@ -69,7 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{"TenthsCutTowardZero", {100.35, 100.0, 99.65}, 30, {3030, 3000, 2970}},
                       // Four stamps: the median is the one at index 2 of the sorted list.
                       StampCase{"EvenCountTakesUpperMiddle", {10.0, 13.0, 11.0, 12.0}, 0, {-200, 100, -100, 0}},
-                      StampCase{"StartUpDelay", {50.0, 50.25}, 12, {1180, 1200}}));
+                      StampCase{"StartUpDelay", {50.0, 50.25}, 12, {1180, 1200}},
+                      // A line without a stamp reads 0, one from a broken feed lies far ahead:
+                      // both stay a day from the median instead of overflowing the tick.
+                      StampCase{"StampsFarFromTheMedian", {0.0, 1.7e9, 1.7e9, 4.0e9}, 30,
+                                {3000 - 8640000, 3000, 3000, 3000 + 8640000}}));
 
 TEST_F(HandOver, PolledBatchFillsAnEmptyOpenSlot)
 {
