@@ -92,7 +92,9 @@ std::string gf_regOperator(const std::string& registration)
 
 bool gf_containsIcase(const std::string& text, const std::string& pattern)
 {
-    return std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), lf_equalIcase) != text.end();
+    // An empty pattern is contained in every text, the empty one too.
+    return pattern.empty() ||
+           std::search(text.begin(), text.end(), pattern.begin(), pattern.end(), lf_equalIcase) != text.end();
 }
 
 std::string gf_publisherOf(const std::string& text)

@@ -102,6 +102,7 @@ TEST(ContainsIcase, APlainSearchWithoutCase)
         {"Aerosoft EDDF", "aerosoft", true},
         {"fsdreamteam", "FSDT", false},
         {"anything", "", true},
+        {"", "", true},
         {"", "x", false},
         {"Pub (Beta", "(beta", true},     // no expression: a parenthesis is just a character
         {"Pub (Beta", "(gamma", false},
