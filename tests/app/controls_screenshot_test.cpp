@@ -65,8 +65,9 @@ TEST_F(ControlsScreenshotTest, TheWindowShowsEveryControlOnItsPanel)
     ASSERT_TRUE(gf_captureClient(window, rgb, width, height));
 
     const SavedScreenshot saved = saveScreenshot(APVA_BINARY_DIR, "controls_screenshot", rgb, width, height);
-    if (!saved.png.empty())
+    if (!saved.png.empty()) {
         EXPECT_EQ(saved.convertStatus, 0);
+    }
 }
 
 } // namespace
