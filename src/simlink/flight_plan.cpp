@@ -68,8 +68,8 @@ bool gf_writeFlightPlanText(const fs::path& file, const std::string& text)
     if (!out.open(file))
         return false;
     out.write(text);
-    out.close();
-    return true;
+    // A file that could not be put in place must not be handed to the simulator.
+    return out.close();
 }
 
 bool gf_writeFlightPlan(const fs::path& file, const AircraftInfo& aircraft)

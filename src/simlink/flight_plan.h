@@ -20,7 +20,7 @@ std::string gf_flightRules(int category);
 // are escaped, an empty one gives an empty element.
 std::string gf_flightPlanText(int category, const std::string& origin, const std::string& destination);
 
-// Writes text into file (truncating); false when it cannot be opened.
+// Writes text into file (truncating); false when it cannot be opened or not put in place.
 bool gf_writeFlightPlanText(const std::filesystem::path& file, const std::string& text);
 // The same with the aircraft's category, origin and destination.
 bool gf_writeFlightPlan(const std::filesystem::path& file, const AircraftInfo& aircraft);

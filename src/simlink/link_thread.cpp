@@ -33,12 +33,29 @@ void lf_interruptibleSleep(const std::stop_token& stop, std::chrono::millisecond
     cv.wait_for(lock, stop, pause, [] { return false; });
 }
 
-// Frees the connection; other threads make their requests with the handle under the same mutex.
+// A user error ends the thread with its connection still open; the next run's
+// link closes it before opening its own, so a restart leaves none behind.
+std::atomic<SimConnectHandle> connectionLeftOpen{nullptr};
+
+// Frees the connection; other threads make their requests with the handle under
+// the same mutex, and from now on see the link switched off instead of a null handle.
 HRESULT lf_releaseConnection()
 {
     std::lock_guard lock(simConnectMutex);
+    simConnectDisabled = true;
     const HRESULT result = SimConnect_Close(simConnectHandle.exchange(nullptr));
     return result;
+}
+
+void lf_closeConnectionLeftOpen()
+{
+    const SimConnectHandle left = connectionLeftOpen.exchange(nullptr);
+    if (!left)
+        return;
+    std::lock_guard lock(simConnectMutex);
+    SimConnectHandle current = left;
+    simConnectHandle.compare_exchange_strong(current, nullptr);
+    SimConnect_Close(left);
 }
 
 // Runs dispatch passes until a stop request; false when the simulator went away.
@@ -82,6 +99,7 @@ void lf_closeSimConnect()
 void SimClient(std::stop_token stop)
 {
     ++runningThreads;
+    lf_closeConnectionLeftOpen();
     bool firstPass = true;
     try {
         while (!exitRequested && !userClosed && !stop.stop_requested()) {
@@ -110,6 +128,7 @@ void SimClient(std::stop_token stop)
             lf_releaseConnection();
         }
     } catch (const UserErrorException& e) {
+        connectionLeftOpen = simConnectHandle.load();
         gf_showError(e.what());
     } catch (const std::exception& e) {
         gf_showError(e.what());

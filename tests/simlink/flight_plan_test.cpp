@@ -98,6 +98,9 @@ TEST(FlightPlan, FileIsWrittenWholeAndReplaced)
 
     EXPECT_FALSE(gf_writeFlightPlanText(dir / "no-such-folder" / "1.pln", text));
     EXPECT_FALSE(fs::exists(dir / "no-such-folder"));
+    // Opened, but the written file cannot take the target's place.
+    fs::create_directories(dir / "2.pln" / "inside");
+    EXPECT_FALSE(gf_writeFlightPlanText(dir / "2.pln", text));
 }
 
 // The rules follow the category the reference data give the aircraft's type.

@@ -157,6 +157,28 @@ TEST_F(LinkThread, StopRequestClosesWithoutClearingTheDefinitions)
     EXPECT_TRUE(simConnectDisabled);
 }
 
+TEST_F(LinkThread, TheRunAfterAUserErrorClosesTheConnectionItLeftOpen)
+{
+    msfs2020Par.value = false; // the stand-in is the 2020 edition: error 71
+    ASSERT_TRUE(startSimAndLink());
+    ASSERT_TRUE(linkEnded());
+    EXPECT_TRUE(sim->clientConnected());
+    EXPECT_EQ(sim->countCalls("Close"), 0u);
+    // The restart's reset forgets the handle; the next run switches the link on again.
+    simConnectHandle = nullptr;
+    msfs2020Par.value = true;
+    gf_reserveSimConnectQueues();
+    sim->clearTrace();
+    startLink();
+    ASSERT_TRUE(linkReady());
+    const auto t = sim->trace();
+    ASSERT_GE(t.size(), 2u);
+    EXPECT_EQ(t[0], "Close");
+    EXPECT_EQ(t[1], "Open \"APVA\" 0");
+    ASSERT_TRUE(waitFor([] { return mainWindow.simConnected.load(); }));
+    EXPECT_NE(simConnectHandle.load(), nullptr);
+}
+
 TEST_F(LinkThread, FailedCloseIsLoggedAndTheExitStillRequested)
 {
     ASSERT_TRUE(startSimAndLink());
