@@ -1,5 +1,6 @@
 #include "app/exit_request.h"
 
+#include "app/final_exit.h"
 #include "app/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
@@ -21,9 +22,6 @@ std::atomic<int> runningThreads{0};
 std::atomic<bool> flightRunning{false};
 std::atomic<bool> simSecondTick{false};
 std::atomic<bool> readerError{false};
-
-// The exit sequence; filled in by the shell's exit thread.
-void FinalExit(int seconds);
 
 const std::string& gf_exitReasonName(ExitReason reason)
 {
