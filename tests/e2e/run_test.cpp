@@ -109,6 +109,10 @@ TEST_F(RunTest, StartsWaitsForTheSimulatorRunsAndClosesCleanly)
         EXPECT_TRUE(o.foreign) << "AI object " << o.id << " \"" << o.title << "\" left in the simulator";
     EXPECT_FALSE(fs::exists(w.flightPlanFolder()));
 
+    // The window's position is saved as the last step, after the exit thread.
+    const std::size_t closedAt = log.find("User closed APVA");
+    EXPECT_NE(log.find("MAIN_WINDOW_X=123", closedAt), std::string::npos) << w.tail();
+    EXPECT_NE(log.find("MAIN_WINDOW_Y=77", closedAt), std::string::npos) << w.tail();
     EXPECT_EQ(w.storedSetting("MAIN_WINDOW_X"), "123");
     EXPECT_EQ(w.storedSetting("MAIN_WINDOW_Y"), "77");
     EXPECT_EQ(w.storedSetting("DESTINATION"), "");
