@@ -31,34 +31,36 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-bool lf_allDigits(const std::string& text, std::size_t from, std::size_t to)
-{
-    if (from >= to)
-        return false;
-    for (std::size_t i = from; i < to; ++i)
-        if (!std::isdigit(static_cast<unsigned char>(text[i])))
-            return false;
-    return true;
-}
+bool lf_isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
 // The whole text as digits, any one character, digits, any one character,
-// digits. The greedy choice of the first and then the second group is the one
-// a backtracking pattern matcher makes, without its recursion per character.
+// digits. The split is the one a backtracking pattern matcher takes (the
+// first group as long as it can be, then the second), found in one pass so
+// that a long line from the server cannot stall the start-up.
 bool lf_matchVersionText(const std::string& text, std::size_t& dot1, std::size_t& dot2)
 {
     const std::size_t n = text.size();
     if (n < 5)
         return false;
-    for (std::size_t i = n - 4; i >= 1; --i) {
-        if (!lf_allDigits(text, 0, i))
+    // run[k]: how many digits follow from k on.
+    std::vector<std::size_t> run(n + 1, 0);
+    for (std::size_t k = n; k-- > 0;)
+        run[k] = lf_isDigit(text[k]) ? run[k + 1] + 1 : 0;
+    std::size_t tail = 0; // digits at the end of the text
+    while (tail < n && lf_isDigit(text[n - 1 - tail]))
+        ++tail;
+    if (tail == 0)
+        return false;
+    // dot2 = j: the third group, from j + 1 to the end, lies inside those digits.
+    const std::size_t lowestJ = tail >= n ? 0 : n - tail - 1;
+    for (std::size_t i = std::min(run[0], n - 4); i >= 1; --i) {
+        // The second group, from i + 1 up to j, must be digits.
+        const std::size_t j = std::min(i + 1 + run[i + 1], n - 2);
+        if (j < i + 2 || j < lowestJ)
             continue;
-        for (std::size_t j = n - 2; j >= i + 2; --j) {
-            if (lf_allDigits(text, i + 1, j) && lf_allDigits(text, j + 1, n)) {
-                dot1 = i;
-                dot2 = j;
-                return true;
-            }
-        }
+        dot1 = i;
+        dot2 = j;
+        return true;
     }
     return false;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <regex>
 #include <sstream>
 
 namespace apv {
@@ -37,6 +39,28 @@ TEST(VersionText, ParsesBothFormsAndKeepsWhatWasReadBeforeAFailure)
     };
     for (const ParseCase& c : cases)
         EXPECT_EQ(gf_parseVersion(c.text), c.expected) << c.text;
+}
+
+// The split of "(\d+).(\d+).(\d+)" over the whole line, as a backtracking
+// pattern matcher takes it, for texts of digits, dots, dashes and letters.
+TEST(VersionText, SplitsLikeThePatternItStandsFor)
+{
+    const std::regex pattern(R"((\d+).(\d+).(\d+))");
+    const std::string alphabet = "0123456789..-x";
+    std::mt19937 random(7);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text(random() % 10, ' ');
+        for (char& c : text)
+            c = alphabet[random() % alphabet.size()];
+        Version expected;
+        std::smatch m;
+        if (std::regex_match(text, m, pattern))
+            expected = {std::stoi(m[1]), std::stoi(m[2]), std::stoi(m[3])};
+        ASSERT_EQ(gf_parseVersion(text), expected) << text;
+    }
+    // A first line of a hundred thousand digits that does not match is read in one pass.
+    EXPECT_EQ(gf_parseVersion(std::string(100000, '1') + "x"), Version{});
+    EXPECT_EQ(gf_parseVersion("1.2.3" + std::string(100000, '0') + "x"), Version{});
 }
 
 TEST(VersionText, DigestComesOnlyFromTheJsonForm)
