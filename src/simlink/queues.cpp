@@ -26,10 +26,8 @@ std::atomic<bool> simConnectDisabled{false};
 std::atomic<int> simRequestErrors{0};
 std::atomic<float> simFrameRate{0.0f};
 
-namespace {
-
-// With the link switched off nothing drains the queues, so nothing may go in.
-bool lf_dropWhileDisabled()
+// With the link switched off nothing drains the queues, so nothing may stay in them.
+bool gf_dropQueuesWhileDisabled()
 {
     if (!simConnectDisabled)
         return false;
@@ -39,6 +37,8 @@ bool lf_dropWhileDisabled()
     removeQueue.clear();
     return true;
 }
+
+namespace {
 
 void lf_appendEvent(std::uint32_t objectId, EventId id, int value)
 {
@@ -50,14 +50,14 @@ void lf_appendEvent(std::uint32_t objectId, EventId id, int value)
 void gf_queueCreateAircraft(const CreationRequest& request)
 {
     std::lock_guard lock(simConnectMutex);
-    if (!lf_dropWhileDisabled())
+    if (!gf_dropQueuesWhileDisabled())
         createQueue.push_back(request);
 }
 
 void gf_queueLights(std::uint32_t objectId, const LightState& lights)
 {
     std::lock_guard lock(simConnectMutex);
-    if (lf_dropWhileDisabled())
+    if (gf_dropQueuesWhileDisabled())
         return;
     lf_appendEvent(objectId, EventId::NavLightsSet, lights.nav);
     lf_appendEvent(objectId, EventId::BeaconLightsSet, lights.beacon);
@@ -71,28 +71,28 @@ void gf_queueLights(std::uint32_t objectId, const LightState& lights)
 void gf_queueNavLights(std::uint32_t objectId, int value)
 {
     std::lock_guard lock(simConnectMutex);
-    if (!lf_dropWhileDisabled())
+    if (!gf_dropQueuesWhileDisabled())
         lf_appendEvent(objectId, EventId::NavLightsSet, value);
 }
 
 void gf_queueCabinLights(std::uint32_t objectId, int value)
 {
     std::lock_guard lock(simConnectMutex);
-    if (!lf_dropWhileDisabled())
+    if (!gf_dropQueuesWhileDisabled())
         lf_appendEvent(objectId, EventId::CabinLightsSet, value);
 }
 
 void gf_queueRemoveAircraft(std::uint32_t objectId)
 {
     std::lock_guard lock(simConnectMutex);
-    if (!lf_dropWhileDisabled())
+    if (!gf_dropQueuesWhileDisabled())
         removeQueue.push_back(objectId);
 }
 
 void gf_queueClientEvent(const ClientEvent& event)
 {
     std::lock_guard lock(simConnectMutex);
-    if (!lf_dropWhileDisabled())
+    if (!gf_dropQueuesWhileDisabled())
         clientEventQueue.push_back(event);
 }
 
@@ -106,7 +106,7 @@ void gf_swapPositionBuffers()
         }
         lock.lock();
     }
-    if (lf_dropWhileDisabled()) {
+    if (gf_dropQueuesWhileDisabled()) {
         positionBufferToFill->clear();
         return;
     }

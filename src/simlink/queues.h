@@ -48,6 +48,10 @@ void gf_queueClientEvent(const ClientEvent& event);
 // frames a second or less, this tick's positions are dropped rather than waited for.
 void gf_swapPositionBuffers();
 
+// With simConnectMutex held: while the link is switched off, empties the
+// buffer to send and the command queues unsent and returns true.
+bool gf_dropQueuesWhileDisabled();
+
 // One failed SimConnect request; the third switches the link off and asks for a restart.
 void gf_simConnectRequestError();
 // Run start: room for 256 entries in every queue; the link is switched on.

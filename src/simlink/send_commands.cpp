@@ -15,13 +15,8 @@ void lf_sendQueuedCommands()
     std::unique_lock lock(simConnectMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return; // the engine holds it: everything waits for the next frame
-    if (simConnectDisabled) {
-        positionBufferToSend->clear();
-        clientEventQueue.clear();
-        createQueue.clear();
-        removeQueue.clear();
+    if (gf_dropQueuesWhileDisabled())
         return;
-    }
     const SimConnectHandle h = simConnectHandle;
     const std::uint32_t user = userObjectId;
     for (PositionUpdate& u : *positionBufferToSend)
