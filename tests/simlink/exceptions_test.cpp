@@ -26,15 +26,18 @@ TEST_P(SimException, GetsItsReaction)
     ASSERT_TRUE(waitFor([&] { return logCount(" connected ") > 0; }));
     const std::string before = log();
     sim->sendException(c.code, 77, 4);
+    // A marker of a code no case uses: once its line shows, the case's message has been dispatched.
+    const std::string marker = "===> SIMCON EXCEP 4242\r\n";
     if (c.endsLink) {
         ASSERT_TRUE(linkEnded());
         EXPECT_EQ(exitReason, ExitReason::NOT_YET_SET);
     } else {
-        syncWithLink();
+        sim->sendException(4242, 0, 0);
+        ASSERT_TRUE(waitFor([&] { return log().find(marker, before.size()) != std::string::npos; }));
     }
     std::string added = log().substr(before.size());
     if (!c.endsLink)
-        added = added.substr(0, added.rfind("SIMCON EXCEP 19\r\n")); // the marker's own line
+        added = added.substr(0, added.find(marker));
     EXPECT_EQ(added, std::string(c.logLine));
 }
 
