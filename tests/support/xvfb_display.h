@@ -8,13 +8,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace apv::test {
 
@@ -38,7 +37,19 @@ protected:
             ++display;
         const std::string name = ":" + std::to_string(display);
         const char* argv[] = {xvfbPath, name.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp", nullptr};
-        ASSERT_EQ(posix_spawn(&xvfb_, xvfbPath, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        xvfb_ = fork();
+        ASSERT_GE(xvfb_, 0) << "cannot start Xvfb";
+        if (xvfb_ == 0) {
+            // The server must neither outlive a test killed by its time-out nor
+            // hold the test runner's output pipe open after it.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int devNull = open("/dev/null", O_RDWR);
+            dup2(devNull, STDIN_FILENO);
+            dup2(devNull, STDOUT_FILENO);
+            dup2(devNull, STDERR_FILENO);
+            execv(xvfbPath, const_cast<char**>(argv));
+            _exit(127);
+        }
         const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
         for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
