@@ -1,5 +1,7 @@
 #include "simconnect/simconnect.h"
 
+#include <atomic>
+
 #include "simconnect/wire.h"
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include <vector>
 
 using namespace apv::wire;
+
+std::atomic<int> simConnectReplyWaitMs{10000};
 
 namespace {
 
@@ -28,12 +32,13 @@ struct Connection {
 
 Connection* lf_connection(SimConnectHandle handle) { return static_cast<Connection*>(handle); }
 
+
 // Reads one frame for a call waiting on its reply; messages read on the way are kept.
 HRESULT lf_awaitReply(Connection& c)
 {
     for (;;) {
-        auto frame = gf_readFrame(c.fd);
-        if (!frame) {
+        auto frame = gf_readFrame(c.fd, simConnectReplyWaitMs.load());
+        if (!frame || frame->empty()) {
             c.lost = true;
             return simConnectFail;
         }

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 // Our client library in place of the simulator's SimConnect: the functions the
 // simulator link calls, with the argument meaning that link relies on. Calls
 // go to the simulator over a local socket and return 0 on success.
@@ -10,6 +11,10 @@ using SimConnectObjectId = std::uint32_t;
 
 inline constexpr HRESULT simConnectOk = 0;
 inline constexpr HRESULT simConnectFail = -1;
+
+// How long a call waits for the simulator's reply; a simulator that took the
+// call but never answers counts as gone, so a stop or the exit is not held up.
+extern std::atomic<int> simConnectReplyWaitMs;
 
 // Values the simulator gives meaning to.
 inline constexpr std::uint32_t simConnectUnusedId = 0xFFFFFFFFu;

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -166,6 +169,25 @@ TEST_F(Client, APeerThatGoesAwayFailsTheDispatchAndEveryCall)
     EXPECT_NE(SimConnect_ClearDataDefinition(handle, 402), simConnectOk);
     std::uint32_t sendId;
     EXPECT_NE(SimConnect_GetLastSentPacketID(handle, &sendId), simConnectOk);
+}
+
+TEST(SilentSimulator, AnOpenThatIsNeverAnsweredFails)
+{
+    TempDir dir;
+    const auto path = dir / "silent.sock";
+    ::setenv("APVA_SIMCONNECT_SOCKET", path.c_str(), 1);
+    // Takes the connection and then says nothing.
+    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 1), 0);
+    simConnectReplyWaitMs = 200;
+    SimConnectHandle handle = nullptr;
+    EXPECT_NE(SimConnect_Open(&handle, "APVA", nullptr, 0, nullptr, 0), simConnectOk);
+    EXPECT_EQ(handle, nullptr);
+    ::close(server);
 }
 
 } // namespace
