@@ -84,12 +84,14 @@ TEST_F(SettingsLoadTest, LicenceTemplateOnlyWhereNoLicenceExists)
 
         lf_loadParameters(running);
 
-        if (c.expectedWorkText.empty())
+        if (c.expectedWorkText.empty()) {
             EXPECT_FALSE(std::filesystem::exists(dir / rtLicenseFileName));
-        else
+        } else {
             EXPECT_EQ(readFile(dir / rtLicenseFileName), c.expectedWorkText);
-        if (c.appLicence)
+        }
+        if (c.appLicence) {
             EXPECT_EQ(readFile(appLicence()), R"({"License":"secret-key"})");
+        }
     }
 }
 
