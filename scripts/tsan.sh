@@ -12,7 +12,7 @@ APVA_BUILD_DIR=$build APVA_SANITIZE=thread bash "$root/scripts/build.sh"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 # ctest names tests Suite.Test: collect the suite names of the threaded programs.
 suites=()
-for folder in simconnect simlink livetraffic app engine e2e standins/simulator standins/trafficservice \
+for folder in foundation simconnect simlink livetraffic app engine e2e standins/simulator standins/trafficservice \
               standins/downloadserver; do
   program="$build/tests/$folder/tests_${folder//\//_}"
   program=${program/tests_standins_/tests_standin_}
@@ -23,13 +23,9 @@ done
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
 # Tests with faults of their own under ThreadSanitizer, not mended yet; each
 # line goes once its fault is mended (races inside apva: scripts/tsan.supp):
-#  - tests whose detached exit thread still posts to the headless window while
-#    the test program's static destructors take the window layer down;
 #  - a reader-ending test that counts the running threads while the restart's
 #    exit thread it started is still counted.
 known=(
-  'ExitRequestTest\.'
-  'ByKind/ReporterTest\.ShowsByKindAndRequestsExitOnlyForStandardFailures'
   'Codes/ReaderEnding\.ByCode/NeedsLogin'
 )
 exclude="^($(IFS='|'; echo "${known[*]}"))"

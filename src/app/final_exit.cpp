@@ -259,10 +259,10 @@ void lf_resetRunState(bool keepScans)
     exitRequested = false;
 }
 
-void FinalExit(int seconds)
+// One exit at a time: a close during a restart countdown waits for its turn.
+static void lf_exitInTurn(int seconds)
 {
     std::lock_guard turn(exitTurnMutex);
-    ++runningThreads;
     const ExitReason reason = exitReason;
     bool restart = lf_isRestart(reason);
     bool runEnded = false;
@@ -300,6 +300,13 @@ void FinalExit(int seconds)
         if (HWND window = mainWindow.hwnd.load())
             gf_postMessage(window, restart ? WM_APP_STARTUP : WM_APP_FINAL_EXIT);
     }
+}
+
+void FinalExit(int seconds)
+{
+    ++runningThreads;
+    lf_exitInTurn(seconds);
+    // Last, so that a count of 0 means this thread touches nothing any more.
     --runningThreads;
 }
 

@@ -130,7 +130,11 @@ void gf_deauthenticateRt()
 {
     try {
         const std::string body = fmt::format("GUID={}", gf_formValue(trafficClient.guid));
-        const RtResult r = gf_rtRequest(trafficClient.curl, rtDeauthPath, body, trafficClient.sessionAnswer);
+        // A handle and answer of its own: the traffic reader may still be
+        // leaving its last request on the client's.
+        CURL* handle = nullptr;
+        std::string answer;
+        const RtResult r = gf_rtRequest(handle, rtDeauthPath, body, answer);
         if (r.outcome == RtOutcome::Transport) {
             gf_log(fmt::format("{} Deauthentication code: {}", gf_timeText(gf_systemNow()), r.error));
         } else if (r.outcome == RtOutcome::Answered || r.outcome == RtOutcome::Empty) {

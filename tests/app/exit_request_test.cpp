@@ -31,7 +31,10 @@ protected:
             if (!ended)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        return ended;
+        // The thread posts its message just before it ends: let it end.
+        while (ended && runningThreads > 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ended && runningThreads == 0;
     }
     std::string errorText()
     {
@@ -151,6 +154,11 @@ TEST_F(ExitRequestTest, ClosingTheWindowRequestsUserClosedAndEnds)
         r = gf_driverPumpUntil([] { return false; }, std::chrono::seconds(20));
     ASSERT_TRUE(r.quitCode.has_value());
     EXPECT_EQ(*r.quitCode, 0);
+    // The exit thread posts its end message just before it ends: let it end.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (runningThreads > 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(runningThreads.load(), 0);
 }
 
 } // namespace
