@@ -2,7 +2,7 @@
 
 #include "foundation/path_text.h"
 #include "foundation/utf16.h"
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 
 namespace apv {
 

@@ -1,4 +1,4 @@
-#include "platform/special_folders.h"
+#include "platform/shell_folders.h"
 
 #include "foundation/errors.h"
 #include "foundation/utf16.h"
