@@ -21,12 +21,4 @@ for folder in foundation simconnect simlink livetraffic app engine e2e standins/
 done
 ((${#suites[@]})) || { echo "tsan.sh: no threaded test program was built" >&2; exit 1; }
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
-# Tests with faults of their own under ThreadSanitizer, not mended yet; each
-# line goes once its fault is mended (races inside apva: scripts/tsan.supp):
-#  - a reader-ending test that counts the running threads while the restart's
-#    exit thread it started is still counted.
-known=(
-  'Codes/ReaderEnding\.ByCode/NeedsLogin'
-)
-exclude="^($(IFS='|'; echo "${known[*]}"))"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 -R "$regex" -E "$exclude"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900 -R "$regex"

@@ -1,4 +1,5 @@
 #include "app/exit_request.h"
+#include "app/lifecycle_sleep.h"
 #include "app/user_position_copy.h"
 #include "livetraffic/login.h"
 #include "livetraffic/reader_frame.h"
@@ -37,6 +38,8 @@ class ReaderEnding : public ReaderFrameTest, public ::testing::WithParamInterfac
 TEST_P(ReaderEnding, ByCode)
 {
     const EndingCase& c = GetParam();
+    // A restart's exit thread need not take its real pauses here.
+    lifecycleSleep = [](std::chrono::milliseconds) {};
     std::atomic<ReaderState> state{READER_NO_DATA};
     RtClient other;
     ReaderState seenInLoop = READER_STOPPED;
@@ -51,6 +54,11 @@ TEST_P(ReaderEnding, ByCode)
                    other);
     EXPECT_EQ(seenInLoop, READER_OK);
     EXPECT_EQ(seenRunning, 1);
+    // A restart's exit thread counts itself while it runs: let it start, then end.
+    for (int i = 0; c.restart && i < 20000 && !logHas("Exiting: RESTART"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 20000 && runningThreads > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(runningThreads.load(), 0);
     EXPECT_EQ(state.load(), READER_STOPPED);
     EXPECT_TRUE(logHas(std::string(10, ' ') + std::string(c.names->logName) + " connected"));
@@ -60,7 +68,11 @@ TEST_P(ReaderEnding, ByCode)
         EXPECT_EQ(logCount("===> "), 0);
     EXPECT_EQ(other.stopRequested.load(), c.otherStopped);
     EXPECT_EQ(readerError.load(), c.readerError);
-    EXPECT_EQ(exitReason.load(), c.restart ? ExitReason::RESTART : ExitReason::NOT_YET_SET);
+    // A restart has run its exit by now and reset the reason: its log line tells.
+    if (c.restart)
+        EXPECT_TRUE(logHas("Exiting: RESTART"));
+    else
+        EXPECT_EQ(exitReason.load(), ExitReason::NOT_YET_SET);
     const std::string stopped = fmt::format("The {} has stopped with an error", c.names->stoppedName);
     EXPECT_EQ(logCount(stopped), c.otherStopped ? 1 : 0);
 }
