@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "platform/window/controls.h"
 #include "app/window_fixture.h"
+#include "support/parameters_file.h"
 
 #include <pugixml.hpp>
 
@@ -67,16 +68,7 @@ protected:
         return mainWindow.errorText;
     }
     // The value parameters.xml holds for key, if any.
-    std::optional<std::string> stored(const std::string& key) const
-    {
-        pugi::xml_document doc;
-        if (!doc.load_file((dir / "parameters.xml").c_str()))
-            return std::nullopt;
-        for (const pugi::xml_node p : doc.child("parameters").children("parameter"))
-            if (key == p.attribute("name").value())
-                return std::string(p.attribute("value").value());
-        return std::nullopt;
-    }
+    std::optional<std::string> stored(const std::string& key) const { return storedParameter(dir / "parameters.xml", key); }
     bool logged(const std::string& line) const { return logText().find(line + "\r\n") != std::string::npos; }
 };
 

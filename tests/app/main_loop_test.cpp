@@ -97,18 +97,7 @@ protected:
         lf_cycle();
     }
 
-    std::vector<std::string> logLines() const
-    {
-        const std::string text = readFile(dir / "Log.txt");
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const auto end = text.find("\r\n", start);
-            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() const { return fileLines(dir / "Log.txt"); }
     int loggedEnding(const std::string& tail) const
     {
         int n = 0;

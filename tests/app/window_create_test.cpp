@@ -6,6 +6,7 @@
 #include "foundation/parameters_xml.h"
 #include "platform/window/headless_driver.h"
 #include "support/temp_dir.h"
+#include "support/parameters_file.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,7 @@ protected:
     }
     void TearDown() override { gf_closeLog(); }
 
-    std::optional<std::string> stored(const std::string& key) const
-    {
-        pugi::xml_document doc;
-        if (!doc.load_file((dir / "parameters.xml").c_str()))
-            return std::nullopt;
-        for (const pugi::xml_node p : doc.child("parameters").children("parameter"))
-            if (key == p.attribute("name").value())
-                return std::string(p.attribute("value").value());
-        return std::nullopt;
-    }
+    std::optional<std::string> stored(const std::string& key) const { return storedParameter(dir / "parameters.xml", key); }
 
     TempDir dir;
 };

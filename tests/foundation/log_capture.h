@@ -14,16 +14,10 @@ namespace apv::test {
 // The lines of a log file after its header line, without their CR LF.
 inline std::vector<std::string> logLinesAfterHeader(const std::filesystem::path& logFile)
 {
-    const std::string text = readFile(logFile);
-    std::vector<std::string> result;
-    std::size_t start = text.find("\r\n");
-    start = start == std::string::npos ? text.size() : start + 2;
-    while (start < text.size()) {
-        const auto end = text.find("\r\n", start);
-        result.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        start = end == std::string::npos ? text.size() : end + 2;
-    }
-    return result;
+    std::vector<std::string> lines = fileLines(logFile);
+    if (!lines.empty())
+        lines.erase(lines.begin());
+    return lines;
 }
 
 class LogCapture {

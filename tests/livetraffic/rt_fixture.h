@@ -57,18 +57,7 @@ protected:
         gf_closeLog();
     }
 
-    std::vector<std::string> logLines()
-    {
-        const std::string text = readFile(dir / "Log.txt");
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const auto end = text.find("\r\n", start);
-            lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-            start = end == std::string::npos ? text.size() : end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> logLines() { return fileLines(dir / "Log.txt"); }
 
     bool logHas(const std::string& part)
     {
