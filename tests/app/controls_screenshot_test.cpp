@@ -20,7 +20,7 @@ namespace {
 class ControlsScreenshotTest : public XvfbTest {
 protected:
     // Displays away from the other window tests' range.
-    ControlsScreenshotTest() : XvfbTest(1000, 900, "1000x600x24") {}
+    ControlsScreenshotTest() : XvfbTest("1000x600x24") {}
 
     TempDir dir;
 };

@@ -21,7 +21,7 @@ namespace {
 
 class FltkScreenshotTest : public XvfbTest {
 protected:
-    FltkScreenshotTest() : XvfbTest(300, 600, "1400x600x24") {}
+    FltkScreenshotTest() : XvfbTest("1400x600x24") {}
 
     TempDir dir;
 };

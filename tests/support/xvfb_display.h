@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
@@ -21,22 +22,19 @@ inline const char* const xvfbPath = "/usr/bin/Xvfb";
 
 class XvfbTest : public ::testing::Test {
 protected:
-    // Display numbers from firstDisplay + pid % spread on, so that test processes
-    // running at once, and suites given other ranges, do not meet.
-    XvfbTest(int firstDisplay, int spread, std::string screen)
-        : firstDisplay_(firstDisplay), spread_(spread), screen_(std::move(screen))
-    {
-    }
+    explicit XvfbTest(std::string screen) : screen_(std::move(screen)) {}
 
     void SetUp() override
     {
         if (!std::filesystem::exists(xvfbPath))
             GTEST_SKIP() << "Xvfb is not installed";
-        int display = firstDisplay_ + static_cast<int>(getpid() % spread_);
-        while (std::filesystem::exists("/tmp/.X" + std::to_string(display) + "-lock"))
-            ++display;
-        const std::string name = ":" + std::to_string(display);
-        const char* argv[] = {xvfbPath, name.c_str(), "-screen", "0", screen_.c_str(), "-nolisten", "tcp", nullptr};
+        // The server picks a free display itself and names it once it takes
+        // connections, so tests running at once never meet on one display.
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {xvfbPath, "-displayfd", fd.c_str(), "-screen", "0", screen_.c_str(),
+                              "-nolisten", "tcp", nullptr};
         xvfb_ = fork();
         ASSERT_GE(xvfb_, 0) << "cannot start Xvfb";
         if (xvfb_ == 0) {
@@ -47,14 +45,19 @@ protected:
             dup2(devNull, STDIN_FILENO);
             dup2(devNull, STDOUT_FILENO);
             dup2(devNull, STDERR_FILENO);
+            fcntl(ready[1], F_SETFD, 0); // the one descriptor the server keeps
             execv(xvfbPath, const_cast<char**>(argv));
             _exit(127);
         }
-        const std::filesystem::path socket = "/tmp/.X11-unix/X" + std::to_string(display);
-        for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(std::filesystem::exists(socket)) << "Xvfb did not start";
-        setenv("DISPLAY", name.c_str(), 1);
+        close(ready[1]);
+        std::string display;
+        char c = 0;
+        pollfd wait{ready[0], POLLIN, 0};
+        while (poll(&wait, 1, 10000) == 1 && read(ready[0], &c, 1) == 1 && c != '\n')
+            display += c;
+        close(ready[0]);
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+        setenv("DISPLAY", (":" + display).c_str(), 1);
     }
 
     void TearDown() override
@@ -66,8 +69,6 @@ protected:
     }
 
 private:
-    int firstDisplay_;
-    int spread_;
     std::string screen_;
     pid_t xvfb_ = 0;
 };
