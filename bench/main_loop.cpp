@@ -3,7 +3,7 @@
 // once-per-second user-aircraft request that gives the loop its seconds. The
 // loop runs for 10 simulated seconds; every engine tick is time-stamped and
 // the spread of the tick periods is reported (the loop aims at 10 ms).
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/main_loop.h"
 #include "simconnect/simconnect.h"
 #include "simlink/ids.h"

@@ -1,6 +1,6 @@
 // A traffic answer of 400 aircraft: parsed and run through the live-line
 // filters, against a bare JSON parse of the same text.
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "livetraffic/traffic_client.h"
 #include "livetraffic/traffic_records.h"
 

@@ -14,8 +14,6 @@ function(apva_library target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC apva_options ${A_DEPS})
-  # The subsystems call each other in both directions; let the linker go round.
-  set_property(TARGET ${target} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()
 
 # apva_tests(<folder> [DEPS <targets>...])

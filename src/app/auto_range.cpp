@@ -1,8 +1,8 @@
 #include "app/auto_range.h"
 
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "app/settings_controls.h"
-#include "app/user_position_copy.h"
+#include "shell/user_position_copy.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_box.h"
 #include "parking/park_airports.h"

@@ -1,6 +1,6 @@
 #include "app/close_signals.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "platform/window/window.h"
 
 #include <atomic>

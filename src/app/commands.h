@@ -1,6 +1,6 @@
 #pragma once
 // What each check box and push button of the settings panel does.
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "platform/window/window.h"
 
 namespace apv {

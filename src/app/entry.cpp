@@ -1,11 +1,15 @@
 #include "app/entry.h"
 
+#include "app/final_exit.h"
 #include "app/startup.h"
 #include "app/window_create.h"
 #include "app/window_proc.h"
 #include "foundation/log.h"
+#include "foundation/message_sink.h"
 #include "parking/parking_hooks.h"
 #include "platform/single_instance.h"
+#include "shell/exit_request.h"
+#include "shell/status_line.h"
 #include "simlink/link_thread.h"
 
 #include <fmt/format.h>
@@ -39,6 +43,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
         return logUnavailableExitCode;
     }
     gf_installParkingHooks();
+    gf_setExitThreadBody(FinalExit);
+    gf_setMessageSink([](std::string_view text) { gf_showMessage(text); });
     startUpEntry = lf_startUpAPVA;
     return initInstance(instance);
 }

@@ -1,10 +1,13 @@
 #pragma once
 // The exit thread and the restart that it may end with.
+#include "shell/exit_request.h"
+
 #include <string>
 
 namespace apv {
 
-// The body of the exit thread; seconds is the restart delay.
+// The body of the exit thread; seconds is the restart delay. The entry
+// installs it as the exit request's thread body.
 void FinalExit(int seconds);
 
 // "Restarting after {} second{}".

@@ -1,6 +1,6 @@
 #include "app/lifecycle_sleep.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 
 #include <algorithm>
 #include <thread>

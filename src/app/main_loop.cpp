@@ -3,7 +3,7 @@
 #include "app/auto_range.h"
 #include "app/paint.h"
 #include "app/time_shift.h"
-#include "app/window_values.h"
+#include "shell/window_values.h"
 #include "engine/callsign_search.h"
 #include "engine/engine_data.h"
 #include "engine/engine_tick.h"

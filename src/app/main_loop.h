@@ -1,7 +1,7 @@
 #pragma once
 // The heartbeat of a run: a 10 ms tick that drives the engine while a flight
 // runs, and the periodic work keyed on the simulator's seconds.
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 
 #include <chrono>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/paint.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"

@@ -1,11 +1,11 @@
 // The work of the 15-, 16-, 30-, 60-, 61- and 62-second steps, 20 minutes and a day.
 #include "app/main_loop.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/request_flags.h"
-#include "app/status_line.h"
-#include "app/user_position_copy.h"
-#include "app/window_values.h"
+#include "shell/status_line.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 #include "engine/engine_data.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"

@@ -1,6 +1,6 @@
 #include "app/run_thread.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/lifecycle_sleep.h"
 
 namespace apv {

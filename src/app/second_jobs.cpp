@@ -2,8 +2,8 @@
 #include "app/main_loop.h"
 
 #include "app/request_flags.h"
-#include "app/status_line.h"
-#include "app/window_values.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "engine/traffic_handover.h"

@@ -1,13 +1,15 @@
 #include "app/settings_controls.h"
 
-#include "app/main_window.h"
+#include "shell/setting_values.h"
+
+#include "shell/main_window.h"
 #include "app/request_flags.h"
-#include "app/run_state.h"
-#include "app/status_line.h"
+#include "shell/run_state.h"
+#include "shell/status_line.h"
 #include "app/text_boxes.h"
 #include "app/time_shift.h"
 #include "app/window_proc.h"
-#include "app/window_values.h"
+#include "shell/window_values.h"
 #include "foundation/int_parse.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
@@ -37,39 +39,6 @@ template <StringUIParameter& setting>
 LRESULT lf_textSubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return lf_textEditEnter(setting, box, message, wParam, lParam);
-}
-
-// The box's text the way a fixed buffer of limit UTF-16 units reads it: a cut
-// through a surrogate pair cannot be converted back and throws.
-std::string lf_boxText(int controlId, std::size_t limit)
-{
-    const std::string text = gf_getWindowText(lf_controlOf(controlId));
-    std::u16string wide = win32::utf8ToUtf16(text);
-    if (wide.size() <= limit)
-        return text;
-    wide.resize(limit);
-    return win32::utf16ToUtf8(wide);
-}
-
-// The box's text, or nothing when it cannot be read; the failure is logged.
-std::optional<std::string> lf_readBox(int controlId, std::size_t limit)
-{
-    try {
-        return lf_boxText(controlId, limit);
-    } catch (const std::exception& e) {
-        gf_log(e.what());
-        return std::nullopt;
-    }
-}
-
-void lf_setBoxText(int controlId, const std::string& text)
-{
-    try {
-        win32::utf8ToUtf16(text);   // the box takes only what the platform can show
-        gf_setWindowText(lf_controlOf(controlId), text);
-    } catch (const std::exception& e) {
-        gf_log(e.what());
-    }
 }
 
 // std::stof's reading: leading white space, an optional sign, then the
@@ -107,8 +76,6 @@ int lf_typedTimeShift()
 }
 
 } // namespace
-
-HWND lf_controlOf(int controlId) { return gf_findControl(wndProcHwnd.load(), controlId); }
 
 void lf_createControls(HWND window, LPARAM)
 {
@@ -210,7 +177,7 @@ LRESULT lf_floatEditSubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 
 bool procesTbInt(NumberUIParameter& setting)
 {
-    const std::optional<std::string> typed = lf_readBox(setting.controlId, 511);
+    const std::optional<std::string> typed = lf_readBoxText(setting.controlId, 511);
     if (!typed) {
         gf_showIntValue(setting);
         return false;
@@ -256,7 +223,7 @@ bool procesTbInt(NumberUIParameter& setting)
 
 bool procesTbFloat(FloatUIParameter& setting)
 {
-    const std::optional<std::string> typed = lf_readBox(setting.controlId, 511);
+    const std::optional<std::string> typed = lf_readBoxText(setting.controlId, 511);
     if (!typed) {
         gf_showFloatValue(setting);
         return false;
@@ -289,28 +256,6 @@ bool procesTbFloat(FloatUIParameter& setting)
     return result;
 }
 
-void gf_showIntValue(const NumberUIParameter& setting)
-{
-    lf_setBoxText(setting.controlId, fmt::format("{}", setting.value.load()));
-    gf_invalidateRegion(settingsPanel);
-}
-
-void gf_showFloatValue(const FloatUIParameter& setting)
-{
-    lf_setBoxText(setting.controlId, gf_numberText(setting.value));
-    gf_invalidateRegion(settingsPanel);
-}
-
-void gf_showTextValue(const StringUIParameter& setting)
-{
-    lf_setBoxText(setting.controlId, setting.value());
-    gf_invalidateRegion(settingsPanel);
-}
-
-void lf_clearEditText(int controlId) { lf_setBoxText(controlId, ""); }
-
-std::string lf_readEditText(int controlId) { return lf_readBox(controlId, 2047).value_or(std::string()); }
-
 void lf_announceResponse()
 {
     if (!apfLoaded)
@@ -324,25 +269,6 @@ void lf_announceResponse()
     const int seconds = 15 * (n / 15 + 1) - n;
     gf_showMessage(fmt::format("{} will respond in {} second{} ...", "APVA", seconds, gf_pluralS(seconds)), false);
     gf_raiseRequest(parkingRecomputeRequested);
-}
-
-void gf_enableParkingControls()
-{
-    const bool enabled = !rtParkTrafficOnlyPar.value;
-    parkingPercentagePar.enable(enabled);
-    maxFitFlPar.enable(enabled);
-    initialLoadOnlyPar.enable(enabled);
-    parkSoftPar.enable(enabled);
-    parkFakePar.enable(enabled);
-    weekPar.enable(enabled);
-    if (enabled) {
-        gf_showIntValue(parkingPercentagePar);
-        gf_showFloatValue(maxFitFlPar);
-    } else {
-        lf_clearEditText(parkingPercentagePar.controlId);
-        lf_clearEditText(maxFitFlPar.controlId);
-    }
-    gf_invalidateRegion(settingsPanel);
 }
 
 void lf_enableControlsAfterStart()

@@ -4,6 +4,7 @@
 // run goes on. Boxes are found by id in the window the procedure last saw.
 #include "foundation/settings.h"
 #include "platform/window/window.h"
+#include "shell/setting_values.h"
 
 #include <string>
 
@@ -23,26 +24,12 @@ LRESULT lf_floatEditSubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM l
 bool procesTbInt(NumberUIParameter& setting);
 bool procesTbFloat(FloatUIParameter& setting);
 
-// Write the current value into the setting's box and repaint the panel. Any
-// thread: they never wait for the UI thread.
-void gf_showIntValue(const NumberUIParameter& setting);
-void gf_showFloatValue(const FloatUIParameter& setting);
-void gf_showTextValue(const StringUIParameter& setting);
-void lf_clearEditText(int controlId);
-// The box's text (at most 2047 UTF-16 units); empty when it cannot be read.
-std::string lf_readEditText(int controlId);
-
 // Airport parking is told a setting changed: it recomputes at the next
 // 15-second step, which the message line announces.
 void lf_announceResponse();
-// The parking controls follow RT_PARKTRAFFIC_ONLY.
-void gf_enableParkingControls();
 // Once the start-up's set-up is done.
 void lf_enableControlsAfterStart();
 // The five time-shift controls, by whether the licence allows a shift.
 void lf_enableTimeShiftControls(bool enable);
-
-// The window's controls by their setting (null while none exists).
-HWND lf_controlOf(int controlId);
 
 } // namespace apv

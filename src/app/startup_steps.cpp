@@ -1,7 +1,7 @@
 #include "app/startup_steps.h"
 
 #include "app/lifecycle_sleep.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/paths.h"
 

@@ -1,6 +1,6 @@
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/paint.h"
-#include "app/panel_sources.h"
+#include "shell/panel_sources.h"
 
 namespace apv {
 

@@ -3,7 +3,7 @@
 #include "app/commands.h"
 #include "app/request_flags.h"
 #include "app/settings_controls.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/paths.h"
 #include "parking/park_airports.h"
 #include "refdata/airports.h"

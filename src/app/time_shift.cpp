@@ -2,8 +2,8 @@
 
 #include "app/request_flags.h"
 #include "app/settings_controls.h"
-#include "app/status_line.h"
-#include "app/window_values.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/strings.h"

@@ -1,7 +1,7 @@
 #include "app/window_create.h"
 
-#include "app/main_window.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "app/window_proc.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"

@@ -3,11 +3,11 @@
 #include "app/window_proc.h"
 
 #include "app/commands.h"
-#include "app/exit_request.h"
-#include "app/main_window.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
 #include "app/paint.h"
 #include "app/settings_controls.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
 #include "platform/window/paint.h"
@@ -17,7 +17,6 @@
 
 namespace apv {
 
-std::atomic<HWND> wndProcHwnd{nullptr};
 std::jthread startUpThread;
 StartUpEntry startUpEntry = nullptr;
 

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's procedure and its two private messages.
 #include "platform/window/window.h"
+#include "shell/setting_values.h"
 
 #include <atomic>
 #include <thread>
@@ -10,8 +11,6 @@ namespace apv {
 inline constexpr UINT WM_APP_STARTUP = WM_APP + 1;      // 0x8001: start (or restart) the run
 inline constexpr UINT WM_APP_FINAL_EXIT = WM_APP + 2;   // 0x8002: end the program
 
-// The window handle of the procedure's latest message; the boxes are found in it.
-extern std::atomic<HWND> wndProcHwnd;
 // The latest start-up thread; it runs detached.
 extern std::jthread startUpThread;
 // What WM_APP_STARTUP runs on a new thread: the start-up sequence

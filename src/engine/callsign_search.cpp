@@ -1,7 +1,7 @@
 #include "engine/callsign_search.h"
 
-#include "app/main_window.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/paths.h"

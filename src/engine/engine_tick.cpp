@@ -1,7 +1,7 @@
 #include "engine/engine_tick.h"
 
-#include "app/main_window.h"
-#include "app/user_position_copy.h"
+#include "shell/main_window.h"
+#include "shell/user_position_copy.h"
 #include "engine/engine_data.h"
 #include "engine/engine_ticks.h"
 #include "engine/removals.h"

@@ -1,6 +1,6 @@
 #include "engine/parked_time.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "engine/engine_data.h"
 
 namespace apv {

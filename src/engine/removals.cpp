@@ -1,6 +1,6 @@
 #include "engine/removals.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "engine/engine_data.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"

@@ -1,6 +1,6 @@
 #include "foundation/encoding.h"
 
-#include "app/status_line.h"
+#include "foundation/message_sink.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/path_text.h"
@@ -137,10 +137,10 @@ bool gf_readLinesByEncoding(FileEncoding encoding, const std::filesystem::path& 
         try {
             lf_readUtf16Lines(input, lines);
         } catch (const win32::Utf8ConversionException& e) {
-            gf_showMessage(fmt::format("conversion from error from utf16 to utf8, code: {}", e.errorCode));
+            gf_showFoundationMessage(fmt::format("conversion from error from utf16 to utf8, code: {}", e.errorCode));
             return false;
         } catch (const std::runtime_error& e) {
-            gf_showMessage(std::string("conversion from error from utf16 to utf8: ") + e.what());
+            gf_showFoundationMessage(std::string("conversion from error from utf16 to utf8: ") + e.what());
             return false;
         }
         return true;

@@ -2,7 +2,7 @@
 
 #include "foundation/path_text.h"
 #include "foundation/utf16.h"
-#include "platform/shell_folders.h"
+#include "foundation/shell_folders.h"
 
 namespace apv {
 

@@ -6,7 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/strings.h"
 #include "foundation/text_files.h"
-#include "platform/shell_folders.h"
+#include "foundation/shell_folders.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #include "liveries/livery_search.h"
 
-#include "app/exit_request.h"
-#include "app/main_window.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"

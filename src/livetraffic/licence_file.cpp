@@ -5,7 +5,7 @@
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "foundation/text_files.h"
-#include "platform/shell_folders.h"
+#include "foundation/shell_folders.h"
 #include "livetraffic/rt_request.h"
 
 #include <fmt/format.h>

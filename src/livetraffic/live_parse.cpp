@@ -1,7 +1,7 @@
 // The parse of one live-traffic line into a LiveRecord, with every filter that
 // decides whether the line becomes traffic.
-#include "app/run_state.h"
-#include "app/status_line.h"
+#include "shell/run_state.h"
+#include "shell/status_line.h"
 #include "engine/sim_results_push.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"

@@ -1,7 +1,7 @@
 #include "livetraffic/login.h"
 
-#include "app/main_window.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"

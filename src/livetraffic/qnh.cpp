@@ -1,6 +1,6 @@
 #include "livetraffic/qnh.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "foundation/int_parse.h"
 #include "foundation/log.h"
 #include "livetraffic/rt_client.h"

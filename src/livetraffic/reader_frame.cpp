@@ -1,7 +1,7 @@
 #include "livetraffic/reader_frame.h"
 
-#include "app/exit_request.h"
-#include "app/main_window.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
 #include "foundation/log.h"
 
 #include <fmt/format.h>

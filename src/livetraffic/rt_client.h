@@ -1,6 +1,6 @@
 #pragma once
 // The two long-lived clients of the live-traffic service.
-#include "app/reader_state.h"
+#include "shell/reader_state.h"
 
 #include <curl/curl.h>
 #include <nlohmann/json.hpp>

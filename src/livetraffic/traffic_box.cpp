@@ -1,7 +1,7 @@
 #include "livetraffic/traffic_box.h"
 
-#include "app/run_state.h"
-#include "app/user_position_copy.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_client.h"
 

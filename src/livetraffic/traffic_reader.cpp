@@ -1,6 +1,6 @@
 #include "livetraffic/traffic_reader.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "engine/traffic_handover.h"
 #include "foundation/log.h"
 #include "foundation/time.h"

@@ -1,7 +1,7 @@
 #include "livetraffic/weather_reader.h"
 
-#include "app/main_window.h"
-#include "app/user_position_copy.h"
+#include "shell/main_window.h"
+#include "shell/user_position_copy.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
 #include "livetraffic/qnh.h"

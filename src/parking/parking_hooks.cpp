@@ -1,7 +1,7 @@
 #include "parking/parking_hooks.h"
 
 #include "airportscan/addon_scan.h"
-#include "app/panel_sources.h"
+#include "shell/panel_sources.h"
 #include "engine/engine_data.h"
 #include "engine/parked_time.h"
 #include "livetraffic/parking_view.h"

@@ -1,8 +1,8 @@
 #include "parking/static_parking.h"
 
-#include "app/main_window.h"
-#include "app/settings_controls.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/setting_values.h"
+#include "shell/status_line.h"
 #include "engine/engine_data.h"
 #include "foundation/week_slot.h"
 

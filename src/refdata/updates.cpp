@@ -1,6 +1,6 @@
 #include "refdata/updates.h"
 
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/folders.h"
 #include "foundation/log.h"

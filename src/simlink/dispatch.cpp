@@ -1,5 +1,5 @@
-#include "app/exit_request.h"
-#include "app/status_line.h"
+#include "shell/exit_request.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"

@@ -1,7 +1,7 @@
 #include "simlink/link_thread.h"
 
-#include "app/exit_request.h"
-#include "app/status_line.h"
+#include "shell/exit_request.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"

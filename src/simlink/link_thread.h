@@ -1,7 +1,7 @@
 #pragma once
 // The simulator link thread: waits for the simulator, opens the connection,
 // dispatches its messages every millisecond and ends on a stop request.
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "simconnect/simconnect.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "simlink/livery_reports.h"
 
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 

@@ -1,7 +1,7 @@
 #include "simlink/queues.h"
 
-#include "app/exit_request.h"
-#include "app/status_line.h"
+#include "shell/exit_request.h"
+#include "shell/status_line.h"
 #include "engine/light_state.h"
 #include "simlink/ai_objects.h"
 #include "simlink/ids.h"

@@ -1,4 +1,4 @@
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "simlink/ai_objects.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"

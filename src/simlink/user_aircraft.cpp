@@ -3,10 +3,10 @@
 // other threads make for them.
 #include "simlink/user_aircraft.h"
 
-#include "app/main_window.h"
-#include "app/exit_request.h"
-#include "app/user_position_copy.h"
-#include "app/window_values.h"
+#include "shell/main_window.h"
+#include "shell/exit_request.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 #include "engine/sim_results_push.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"

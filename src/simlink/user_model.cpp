@@ -1,7 +1,7 @@
 // The user aircraft's title and model, and what the system deduces from the
 // model: the type designator, its half wingspan and size class.
-#include "app/main_window.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "parking/size_class.h"

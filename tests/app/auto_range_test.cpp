@@ -1,5 +1,5 @@
 #include "app/auto_range.h"
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "foundation/settings.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "app/auto_range.h"
 
-#include "app/run_state.h"
-#include "app/user_position_copy.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
 #include "foundation/geodesy.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"

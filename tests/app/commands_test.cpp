@@ -1,9 +1,9 @@
 // What each check box and button does when it is clicked, and the window
 // procedure's start and end messages.
 #include "app/controls_fixture.h"
-#include "app/run_state.h"
-#include "app/status_line.h"
-#include "app/window_values.h"
+#include "shell/run_state.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "foundation/paths.h"
 #include "liveries/livery_state.h"
 #include "parking/park_airports.h"

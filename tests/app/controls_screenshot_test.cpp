@@ -1,8 +1,8 @@
 // The whole window with every settings control under a private Xvfb display;
 // the picture is kept in the build folder as controls_screenshot.png.
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/settings_controls.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "app/window_create.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"

@@ -3,7 +3,7 @@
 
 #include "app/close_signals.h"
 #include "app/entry.h"
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/window_proc.h"
 #include "platform/single_instance.h"
 

@@ -1,7 +1,7 @@
 // The exit request and the central exception reporter.
 #include "window_fixture.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/lifecycle_sleep.h"
 #include "app/window_proc.h"
 #include "foundation/errors.h"

@@ -2,7 +2,7 @@
 // the run's own thread, and its end message whatever happens.
 #include "window_fixture.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/final_exit.h"
 #include "app/lifecycle_sleep.h"
 #include "app/run_thread.h"

@@ -1,8 +1,8 @@
 // The real window under a private Xvfb display: it paints, its pixels are the
 // panels' colours, and a screenshot is kept in the build folder.
-#include "app/main_window.h"
-#include "app/panel_sources.h"
-#include "app/status_line.h"
+#include "shell/main_window.h"
+#include "shell/panel_sources.h"
+#include "shell/status_line.h"
 #include "app/window_create.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"

@@ -2,7 +2,7 @@
 #include "window_fixture.h"
 
 #include "app/paint.h"
-#include "app/panel_sources.h"
+#include "shell/panel_sources.h"
 #include "foundation/settings.h"
 #include "foundation/version.h"
 

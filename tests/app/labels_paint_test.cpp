@@ -1,7 +1,7 @@
 // The settings panel labels and the two parking rows.
 #include "window_fixture.h"
 
-#include "app/panel_sources.h"
+#include "shell/panel_sources.h"
 #include "foundation/settings.h"
 
 namespace apv::test {

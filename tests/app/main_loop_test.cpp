@@ -1,9 +1,9 @@
 #include "app/main_loop.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/request_flags.h"
-#include "app/status_line.h"
-#include "app/window_values.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "engine/engine_data.h"
 #include "engine/traffic_handover.h"
 #include "foundation/errors.h"

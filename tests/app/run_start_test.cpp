@@ -1,10 +1,10 @@
 // The run start's wait for a flight and a known user position.
 #include "window_fixture.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/lifecycle_sleep.h"
 #include "app/run_start.h"
-#include "app/user_position_copy.h"
+#include "shell/user_position_copy.h"
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"

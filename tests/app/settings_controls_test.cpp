@@ -1,10 +1,10 @@
 // The settings panel's controls: where they are, when they are enabled, and
 // what a number typed into a box does.
 #include "app/controls_fixture.h"
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "app/settings_controls.h"
-#include "app/status_line.h"
-#include "app/window_values.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "foundation/time_source.h"
 #include "parking/park_airports.h"
 

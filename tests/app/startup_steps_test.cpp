@@ -1,8 +1,8 @@
 // The start-up's own steps on files and settings: the folder test, the install
 // path, the data folders with the old 2024 learnt files, and the revisit hold.
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/lifecycle_sleep.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/startup_steps.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"

@@ -2,7 +2,7 @@
 // set-up's install path.
 #include "window_fixture.h"
 
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "app/run_thread.h"
 #include "app/startup.h"
 #include "foundation/errors.h"

@@ -2,7 +2,7 @@
 // log lines, and callers on any thread.
 #include "window_fixture.h"
 
-#include "app/status_line.h"
+#include "shell/status_line.h"
 
 #include <thread>
 

@@ -1,7 +1,7 @@
 // The text boxes (blocked callsign, destination, callsign look-up, simulator
 // path) and the time shift.
 #include "app/controls_fixture.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "app/text_boxes.h"
 #include "app/time_shift.h"
 #include "foundation/time_source.h"

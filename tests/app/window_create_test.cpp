@@ -1,6 +1,6 @@
 // Creating the main window: the saved position, a position on its bound, and
 // a window object that never became ready.
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "app/window_create.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"

@@ -1,7 +1,8 @@
 #pragma once
 // A main window on the headless backend in a fresh working folder, with the
 // log open, and helpers to read what a paint drew.
-#include "app/main_window.h"
+#include "shell/main_window.h"
+#include "app/final_exit.h"
 #include "app/window_create.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
@@ -22,6 +23,7 @@ protected:
     void SetUp() override
     {
         gf_useParametersXmlPath((dir / "parameters.xml").string());
+        gf_setExitThreadBody(FinalExit);
         gf_openLog();
         ASSERT_EQ(gf_startWindowLayer(WindowBackend::Headless), WindowBackend::Headless);
         ASSERT_TRUE(gf_createMainWindow(nullptr, shortName));

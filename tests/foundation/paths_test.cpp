@@ -2,7 +2,7 @@
 
 #include "foundation/path_text.h"
 #include "foundation/text_files.h"
-#include "platform/shell_folders.h"
+#include "foundation/shell_folders.h"
 #include "support/read_file.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "engine/track_point.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"

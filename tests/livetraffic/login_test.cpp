@@ -1,7 +1,7 @@
 #include "foundation/errors.h"
 #include "foundation/time_source.h"
 #include "livetraffic/login.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "livetraffic/rt_request.h"
 #include "rt_fixture.h"
 

@@ -1,9 +1,10 @@
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
+#include "app/final_exit.h"
 #include "app/lifecycle_sleep.h"
-#include "app/user_position_copy.h"
+#include "shell/user_position_copy.h"
 #include "livetraffic/login.h"
 #include "livetraffic/reader_frame.h"
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/weather_reader.h"
 #include "rt_fixture.h"
@@ -38,6 +39,7 @@ class ReaderEnding : public ReaderFrameTest, public ::testing::WithParamInterfac
 TEST_P(ReaderEnding, ByCode)
 {
     const EndingCase& c = GetParam();
+    gf_setExitThreadBody(FinalExit);
     // A restart's exit thread need not take its real pauses here.
     lifecycleSleep = [](std::chrono::milliseconds) {};
     std::atomic<ReaderState> state{READER_NO_DATA};

@@ -1,5 +1,5 @@
-#include "app/run_state.h"
-#include "app/user_position_copy.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
 

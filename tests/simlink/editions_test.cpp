@@ -1,6 +1,6 @@
 #include "link_fixture.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 
 namespace apv::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"

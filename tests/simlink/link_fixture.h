@@ -1,7 +1,7 @@
 #pragma once
 // A working folder with its log, a stand-in simulator on a socket of its own and,
 // when a test starts it, the link thread talking to it.
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "simlink/link_thread.h"

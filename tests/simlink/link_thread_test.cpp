@@ -1,6 +1,6 @@
 #include "link_fixture.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "simlink/ai_objects.h"
 #include "simlink/link_internal.h"
 

@@ -3,9 +3,9 @@
 // restart's stand record.
 #include "link_fixture.h"
 
-#include "app/main_window.h"
-#include "app/user_position_copy.h"
-#include "app/window_values.h"
+#include "shell/main_window.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 #include "foundation/geodesy.h"
 #include "foundation/paths.h"
 #include "foundation/time_source.h"

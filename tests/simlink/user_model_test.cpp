@@ -2,7 +2,7 @@
 // the model: type, half wingspan, size class, and the fall-backs.
 #include "link_fixture.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "refdata/dbase.h"
 #include "simlink/user_aircraft.h"
 #include "simlink/user_details.h"

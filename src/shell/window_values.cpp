@@ -1,4 +1,4 @@
-#include "app/window_values.h"
+#include "shell/window_values.h"
 
 namespace apv {
 

@@ -1,4 +1,4 @@
-#include "app/user_position_copy.h"
+#include "shell/user_position_copy.h"
 
 #include <mutex>
 

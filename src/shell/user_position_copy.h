@@ -2,7 +2,7 @@
 // The start-up thread's copy of the user aircraft's position. The run start and
 // the engine tick write it; the weather and traffic requests read it from their
 // reader threads, hence the lock.
-#include "simlink/user_position.h"
+#include "shell/user_position.h"
 
 namespace apv {
 

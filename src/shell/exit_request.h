@@ -27,6 +27,12 @@ extern std::atomic<bool> flightRunning;
 extern std::atomic<bool> simSecondTick;
 extern std::atomic<bool> readerError;
 
+// The exit thread's body (the program's FinalExit; seconds is the restart
+// delay). The program installs it at start, since only it knows the exit's
+// work; without one a request only sets the flags.
+using ExitThreadBody = void (*)(int seconds);
+void gf_setExitThreadBody(ExitThreadBody body);
+
 // The first request of a run wins; it starts the exit thread. Returns at once.
 void gf_exit(ExitReason reason, int seconds);
 // A reader thread that ended with an error.

@@ -1,6 +1,6 @@
-#include "foundation/settings_load.h"
+#include "app/settings_load.h"
 
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "livetraffic/licence_file.h"

@@ -1,7 +1,6 @@
-#include "app/exit_request.h"
+#include "shell/exit_request.h"
 
-#include "app/final_exit.h"
-#include "app/status_line.h"
+#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 
@@ -23,6 +22,12 @@ std::atomic<bool> flightRunning{false};
 std::atomic<bool> simSecondTick{false};
 std::atomic<bool> readerError{false};
 
+namespace {
+std::atomic<ExitThreadBody> exitThreadBody{nullptr};
+}
+
+void gf_setExitThreadBody(ExitThreadBody body) { exitThreadBody = body; }
+
 const std::string& gf_exitReasonName(ExitReason reason)
 {
     static const std::map<ExitReason, std::string> names = {
@@ -38,8 +43,11 @@ void gf_exit(ExitReason reason, int seconds)
     if (exitRequested.exchange(true))
         return;
     exitReason = reason;
+    const ExitThreadBody body = exitThreadBody.load();
+    if (!body)
+        return;
     try {
-        std::thread(FinalExit, seconds).detach();
+        std::thread(body, seconds).detach();
     } catch (const std::system_error& e) {
         // No exit runs: the request must not stay taken, or no close could end the program.
         exitReason = ExitReason::NOT_YET_SET;

@@ -1,4 +1,4 @@
-#include "platform/shell_folders.h"
+#include "foundation/shell_folders.h"
 
 #include "foundation/errors.h"
 #include "foundation/utf16.h"

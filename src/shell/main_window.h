@@ -2,8 +2,8 @@
 // The one main window object: its position settings, drawing tools, the
 // display fields other subsystems write from their own threads, the regions
 // through which they ask for a repaint, and the status line.
-#include "app/reader_state.h"
-#include "app/shared_text.h"
+#include "shell/reader_state.h"
+#include "shell/shared_text.h"
 #include "foundation/settings.h"
 #include "platform/window/paint.h"
 

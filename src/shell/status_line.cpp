@@ -1,6 +1,6 @@
-#include "app/status_line.h"
+#include "shell/status_line.h"
 
-#include "app/main_window.h"
+#include "shell/main_window.h"
 #include "foundation/log.h"
 
 #include <fmt/format.h>

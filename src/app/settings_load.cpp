@@ -1,6 +1,6 @@
-#include "foundation/settings_load.h"
+#include "app/settings_load.h"
 
-#include "app/run_state.h"
+#include "shell/run_state.h"
 #include "app/settings_controls.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"

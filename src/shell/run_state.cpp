@@ -1,4 +1,4 @@
-#include "app/run_state.h"
+#include "shell/run_state.h"
 
 #include <cmath>
 

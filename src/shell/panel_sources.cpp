@@ -1,4 +1,4 @@
-#include "app/panel_sources.h"
+#include "shell/panel_sources.h"
 
 namespace apv {
 
