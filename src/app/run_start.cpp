@@ -46,6 +46,14 @@ bool lf_userPositionUnknown()
 }
 
 void lf_repaintHeader() { gf_invalidateRegion(headerBand); }
+
+// However the run start ends, the reader applies no start-up history after it.
+struct StartUpHistoryCloser {
+    StartUpHistoryCloser() = default;
+    ~StartUpHistoryCloser() { gf_closeStartUpHistory(); }
+    StartUpHistoryCloser(const StartUpHistoryCloser&) = delete;
+    StartUpHistoryCloser& operator=(const StartUpHistoryCloser&) = delete;
+};
 } // namespace
 
 bool lf_requestUserAircraft()
@@ -80,8 +88,25 @@ bool lf_requestUserAircraft()
     return !lf_exitSeen();
 }
 
+void lf_waitForFirstTraffic()
+{
+    int wait = 0;
+    while (static_cast<long long>(trafficClient.latestTimestamp.load()) == 0 && wait < 150) {
+        ++wait;
+        // An exit does not need the first traffic; the main loop then ends at once.
+        if (!gf_sleepUnlessExit(100ms))
+            break;
+    }
+    if (static_cast<long long>(trafficClient.latestTimestamp.load()) == 0 && !lf_exitSeen())
+        gf_log("No traffic in this region?");
+    // The first time stamp comes with the history's first buffer, while the
+    // reader still applies the others to the engine's data on its own thread.
+    gf_closeStartUpHistory();
+}
+
 void lf_run()
 {
+    const StartUpHistoryCloser historyCloser;
     try {
         gf_setTopMost(mainWindow.hwnd.load(), alwaysOnTopPar.value);
         gf_reserveSimConnectQueues();
@@ -140,6 +165,7 @@ void lf_run()
                 break;
             lf_reReadParkAirports();
         }
+        gf_openStartUpHistory();
         std::thread(TrafficReader).detach();
         const UserPosition user = gf_userPositionCopy();
         trafficClient.setPosition(LatLon{user.latitude, user.longitude});
@@ -148,15 +174,7 @@ void lf_run()
             gf_showError("Reader error");
             gf_exit(ExitReason::SYSTEM_ERROR, 0);
         }
-        int wait = 0;
-        while (static_cast<long long>(trafficClient.latestTimestamp.load()) == 0 && wait < 150) {
-            ++wait;
-            // An exit does not need the first traffic; the main loop then ends at once.
-            if (!gf_sleepUnlessExit(100ms))
-                break;
-        }
-        if (static_cast<long long>(trafficClient.latestTimestamp.load()) == 0 && !lf_exitSeen())
-            gf_log("No traffic in this region?");
+        lf_waitForFirstTraffic();
 
         currentHh = gf_currentHh();
         gf_updateParkAirport(true);

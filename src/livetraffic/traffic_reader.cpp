@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <condition_variable>
+#include <mutex>
 
 namespace apv {
 
@@ -60,6 +62,53 @@ void lf_processBuffer(const char* name, BufferContext& context)
     ++context.counter;
 }
 
+// Who may touch the engine's data with the start-up history: the reader of
+// the present run while the run start has not closed it.
+enum class HistoryPhase { Open, Applying, Applied, Closed };
+
+struct StartUpHistory {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int run = 0; // counts the opens: a reader of an earlier run holds an older number
+    HistoryPhase phase = HistoryPhase::Open;
+};
+
+StartUpHistory history;
+
+int lf_historyRun()
+{
+    std::lock_guard lock(history.mutex);
+    return history.run;
+}
+
+// The reader's hold on the engine's data while it applies the history of one run.
+class HistoryClaim {
+public:
+    explicit HistoryClaim(int run)
+    {
+        std::lock_guard lock(history.mutex);
+        held_ = history.run == run && history.phase == HistoryPhase::Open;
+        if (held_)
+            history.phase = HistoryPhase::Applying;
+    }
+    ~HistoryClaim()
+    {
+        if (!held_)
+            return;
+        {
+            std::lock_guard lock(history.mutex);
+            history.phase = HistoryPhase::Applied;
+        }
+        history.changed.notify_all();
+    }
+    HistoryClaim(const HistoryClaim&) = delete;
+    HistoryClaim& operator=(const HistoryClaim&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_ = false;
+};
+
 // What one polled cycle did with the loop.
 enum class Cycle { Next, Leave };
 
@@ -97,10 +146,28 @@ bool lf_requestParts(Body body, const char* transportName, const char* emptyText
 
 } // namespace
 
+void gf_openStartUpHistory()
+{
+    std::unique_lock lock(history.mutex);
+    // A reader of the ended run still applying its history finishes first.
+    history.changed.wait(lock, [] { return history.phase != HistoryPhase::Applying; });
+    ++history.run;
+    history.phase = HistoryPhase::Open;
+}
+
+void gf_closeStartUpHistory()
+{
+    std::unique_lock lock(history.mutex);
+    history.changed.wait(lock, [] { return history.phase != HistoryPhase::Applying; });
+    history.phase = HistoryPhase::Closed;
+}
+
 bool lf_bufferedTraffic(int& code)
 {
     if (tc.guid.empty())
         return false;
+    // Taken before the request: an answer that outlives its run is not applied to the next one.
+    const int run = lf_historyRun();
     bool processing = false;
     BufferContext context;
     try {
@@ -121,9 +188,14 @@ bool lf_bufferedTraffic(int& code)
                 return true;
             });
         if (!context.data.empty()) {
-            processing = true;
-            for (const char* name : {"buffer_4", "buffer_3", "buffer_2", "buffer_1", "buffer_0"})
-                lf_processBuffer(name, context);
+            const HistoryClaim claim(run);
+            if (claim.held()) {
+                processing = true;
+                for (const char* name : {"buffer_4", "buffer_3", "buffer_2", "buffer_1", "buffer_0"})
+                    lf_processBuffer(name, context);
+            } else {
+                gf_logWarning("buffer traffic came after the start, dropped");
+            }
         }
     } catch (const std::exception& e) {
         gf_logWarning(fmt::format("buffer traffic exception: {}", e.what()));
