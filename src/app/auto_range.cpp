@@ -9,6 +9,7 @@
 #include "simlink/user_aircraft.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace apv {
 
@@ -26,8 +27,12 @@ constexpr double noParkAirportDistanceNm = 10000.0;
 void gf_autoRange()
 {
     std::optional<LatLon> firstParkAirport;
-    if (!parkAirports.empty())
-        firstParkAirport = parkAirports.front().position();
+    {
+        // A destination typed in the window reorders the list on the UI thread.
+        std::lock_guard lock(parkAirportsMutex);
+        if (!parkAirports.empty())
+            firstParkAirport = parkAirports.front().position();
+    }
     const RangeSituation situation = gf_rangeSituation(gf_userPositionCopy(), userOnGround, firstParkAirport);
     const RangeChoice choice = gf_chooseRange(situation, lateralRangePar.minimum, lateralRangePar.maximum);
     if (gf_applyRange(choice)) {

@@ -14,6 +14,7 @@
 #include "simlink/user_aircraft.h"
 
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 namespace apv {
@@ -77,7 +78,11 @@ void gf_clearEngine()
         clientEventQueue.clear();
     }
     statics.clear();
-    parkAirports.clear();
+    {
+        // The window may be putting a typed destination first meanwhile.
+        std::lock_guard lock(parkAirportsMutex);
+        parkAirports.clear();
+    }
     stands.clear();
     acts.clear();
     identityCheckQueue.clear();

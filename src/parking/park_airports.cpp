@@ -89,7 +89,6 @@ void lf_addThirdPartyParkAirports()
 
 bool gf_readParkAirports()
 {
-    // The simulator link thread writes the front entry's reserved stand.
     std::lock_guard lock(parkAirportsMutex);
     parkAirports.clear();
     bool ok = true;
@@ -130,7 +129,12 @@ bool gf_checkParkAirports(bool /*fromMainLoop*/, std::string& message)
 {
     const bool ok = gf_readParkAirports();
     gf_updateParkAirport(false);
-    message = ok ? fmt::format("{} park airport{} read", parkAirports.size(), parkAirports.size() == 1 ? "" : "s")
+    std::size_t n = 0;
+    {
+        std::lock_guard lock(parkAirportsMutex);
+        n = parkAirports.size();
+    }
+    message = ok ? fmt::format("{} park airport{} read", n, n == 1 ? "" : "s")
                  : std::string("Check the park airports, see the Log.txt");
     return true;
 }

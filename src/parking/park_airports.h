@@ -1,12 +1,15 @@
 #pragma once
 // The park airports list (my_park_airports.txt) and the park airport taken
 // from its front. The data belongs to the main-loop thread; the simulator
-// link thread reads the front entry and writes its reserved stand.
+// link thread reads the front entry and writes its reserved stand, the UI
+// thread puts a typed destination first, and the restart empties the list
+// on the exit thread.
 #include "foundation/geodesy.h"
 #include "refdata/airports.h"
 
 #include <atomic>
 #include <list>
+#include <mutex>
 #include <string>
 
 namespace apv {
@@ -21,8 +24,10 @@ struct ParkAirport {
     LatLon position() const { return {lat, lon}; }
 };
 
-// Sorted by distance once the park airport has been chosen.
+// Sorted by distance once the park airport has been chosen. Every reader and
+// writer holds parkAirportsMutex.
 extern std::list<ParkAirport> parkAirports;
+extern std::mutex parkAirportsMutex;
 // The airport the parking works on; an empty code: none.
 extern Airport parkAirport;
 // The park airport's stand file is loaded.

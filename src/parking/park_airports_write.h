@@ -3,15 +3,13 @@
 // main-loop thread, the simulator link thread does it when it records the
 // user's stand as the reserved stand, so both take parkAirportsMutex around
 // the list's front entry and the file.
-#include <mutex>
+#include "parking/park_airports.h"
 
 namespace apv {
 
-extern std::mutex parkAirportsMutex;
-
 // Writes the front entry of parkAirports (with its reserved stand) into
-// my_park_airports.txt, creating the file when it is missing. The list must
-// not be empty.
+// my_park_airports.txt, creating the file when it is missing. The caller
+// holds parkAirportsMutex; the list must not be empty.
 void gf_writeParkAirports();
 
 } // namespace apv

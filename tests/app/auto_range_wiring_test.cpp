@@ -7,14 +7,20 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "simlink/user_aircraft.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
 
 namespace apv::test {
 namespace {
 
 // Frankfurt, and the user aircraft at a distance due north of it.
 constexpr LatLon eddf{50.0333, 8.5706};
+constexpr LatLon eddm{48.3538, 11.7861};
 
 void lf_placeUser(double nmNorth, double feet)
 {
@@ -92,6 +98,28 @@ TEST_F(AutoRangeWiringTest, TheQueryBoxFollowsAChangedRange)
     gf_autoRange();
     EXPECT_EQ(lateralRangePar.value, 33);
     EXPECT_FALSE(trafficClient.liveBoxCopy() == first);
+}
+
+// A destination typed in the window puts its airport first on the UI thread
+// while the main loop's automatic range reads the first entry.
+TEST_F(AutoRangeWiringTest, ATypedDestinationAndTheRangeTakeTurnsOnTheList)
+{
+    TempDir dir;
+    std::filesystem::create_directory("airports");
+    parkAirports.push_back({"EDDM", "", eddm.lat, eddm.lon, 0});
+    userOnGround = false;
+    lf_placeUser(20.4, 3000);
+    std::atomic<bool> typed{false};
+    std::thread window([&] {
+        for (int i = 0; i < 200; ++i)
+            gf_editParkAirportList(i % 2 == 1 ? "EDDF" : "EDDM", i % 2 == 1 ? eddf : eddm);
+        typed = true;
+    });
+    while (!typed)
+        gf_autoRange();
+    window.join();
+    gf_autoRange();
+    EXPECT_EQ(lateralRangePar.value, 23) << "the last destination typed, EDDF, is first";
 }
 
 } // namespace
