@@ -1,6 +1,7 @@
 #include "app/entry.h"
 
 #include "app/final_exit.h"
+#include "app/run_thread.h"
 #include "app/startup.h"
 #include "app/window_create.h"
 #include "app/window_proc.h"
@@ -52,7 +53,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
 void gf_endProcess(int exitCode)
 {
     // The exit thread asked the link thread to stop; let it close its connection.
-    if (simConnectThread.joinable()) {
+    // A run that never ended may still be assigning the thread: leave it then.
+    if (!gf_startUpThreadRunning() && simConnectThread.joinable()) {
         simConnectThread.request_stop();
         simConnectThread.join();
     }

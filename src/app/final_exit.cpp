@@ -10,6 +10,7 @@
 #include "app/main_loop.h"
 #include "shell/main_window.h"
 #include "app/run_thread.h"
+#include "shell/setting_values.h"
 #include "shell/status_line.h"
 #include "app/window_proc.h"
 #include "engine/engine_data.h"
@@ -118,15 +119,21 @@ bool lf_exitWork(ExitReason reason)
     gf_log("Exiting: " + gf_exitReasonName(reason));
     if (reason == ExitReason::RESTART)
         gf_showMessage("Prepare for a restart ...");
-    // The engine's data and the login belong to the run's own thread: it ends
-    // first, so that nothing below runs beside an engine tick or a login.
+    // The engine's data, the login, the simulator link's thread and the flight
+    // plan folder belong to the run's own thread: it ends first, so that
+    // nothing below runs beside an engine tick or a login. A run that does not
+    // end keeps them all; the readers are only told to stop.
     const bool runEnded = gf_endRunThread(runEndLimit);
-    lf_logOut();
+    if (runEnded) {
+        lf_logOut();
+    } else {
+        weatherClient.stopRequested = true;
+        trafficClient.stopRequested = true;
+        gf_logWarning("The run has not ended: its login, its aircraft and the simulator link are left as they are");
+    }
     lifecycleSleep(500ms);
     if (runEnded)
         lf_removeRunAircraft();
-    else
-        gf_logWarning("The run has not ended: its aircraft are left to the simulator");
     lifecycleSleep(1s);
     if (reason == ExitReason::SYSTEM_ERROR)
         lifecycleSleep(5s);
@@ -134,11 +141,12 @@ bool lf_exitWork(ExitReason reason)
         gf_log(fmt::format("User closed {}", "APVA"));
         userClosed = true;
     }
-    lf_stopSimLink();
-    if (runEnded)
+    if (runEnded) {
+        lf_stopSimLink();
         hexIdLiveries.clear();
-    gf_removeFlightPlanFolder();
-    restartPending = restart;
+        gf_removeFlightPlanFolder();
+        restartPending = restart;
+    }
     lf_tidySettings(restart);
     // The engine's and the parking's data stay untouched while the run still goes.
     if (!restart && runEnded) {
@@ -203,6 +211,8 @@ void lf_resetRunState(bool keepScans)
     blockListChanged = false;
     waitingForSimulator = true;
     callsignLookupRequested = false;
+    callsign2ObjectIdPar.assign("");
+    lf_clearEditText(callsign2ObjectIdPar.controlId);
     gf_resetMainLoopState();
 
     lateralRangePar.value = lateralRangePar.bounded(lateralRangePar.value);
@@ -280,7 +290,8 @@ static void lf_exitInTurn(int seconds)
             gf_logWarning("The run did not end, APVA ends instead of restarting");
             restart = false;
         }
-        restartPending = restart;
+        if (runEnded)
+            restartPending = restart;
         if (restart) {
             lf_resetRunState(reason == ExitReason::RESTART_IPP);
             lf_restartCountdown(seconds);
@@ -292,7 +303,8 @@ static void lf_exitInTurn(int seconds)
     } catch (...) {
         lf_handleException("FinalExit");
         restart = false;
-        restartPending = false;
+        if (runEnded)
+            restartPending = false;
     }
     if (!handedOver) {
         if (!restart)

@@ -2,6 +2,7 @@
 
 #include "app/auto_range.h"
 #include "app/paint.h"
+#include "app/run_thread.h"
 #include "app/time_shift.h"
 #include "shell/window_values.h"
 #include "engine/callsign_search.h"
@@ -116,6 +117,8 @@ void mainLoop()
             } else {
                 deadline += tickPeriod;
             }
+            if (runEndRequested)
+                break;
         }
     } catch (...) {
         lf_handleException("mainLoop");

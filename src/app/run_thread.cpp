@@ -16,16 +16,19 @@ StartUpThreadMark::~StartUpThreadMark() { --startUpThreads; }
 
 bool gf_startUpThreadRunning() { return startUpThreads.load() > 0; }
 
+std::atomic<bool> runEndRequested{false};
+
 bool gf_endRunThread(std::chrono::milliseconds limit)
 {
-    // The main loop looks at the exit flags only when a simulator second has
-    // come, and a simulator that went away sends none: hand it one now and then.
+    runEndRequested = true;
     constexpr auto step = 20ms;
-    for (auto waited = 0ms; gf_startUpThreadRunning() && waited < limit; waited += step) {
-        simSecondTick = true;
+    for (auto waited = 0ms; gf_startUpThreadRunning() && waited < limit; waited += step)
         lifecycleSleep(step);
-    }
-    return !gf_startUpThreadRunning();
+    if (gf_startUpThreadRunning())
+        return false;
+    // The next run starts without it.
+    runEndRequested = false;
+    return true;
 }
 
 } // namespace apv

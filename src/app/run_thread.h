@@ -18,8 +18,13 @@ public:
 
 bool gf_startUpThreadRunning();
 
-// Makes the main loop see the exit request and waits for the start-up thread
-// to end, at most limit; true when none runs any more.
+// Set by the exit thread: the main loop ends at its next tick, without waiting
+// for a simulator second (a simulator that went away sends none).
+extern std::atomic<bool> runEndRequested;
+
+// Asks the main loop to end and waits for the start-up thread to end, at most
+// limit; true when none runs any more. A run that is still going keeps the
+// request, so that it ends whenever it gets to its loop.
 bool gf_endRunThread(std::chrono::milliseconds limit);
 
 } // namespace apv

@@ -8,9 +8,12 @@
 #include "app/run_thread.h"
 #include "app/window_proc.h"
 #include "foundation/settings.h"
+#include "livetraffic/traffic_client.h"
+#include "simlink/link_thread.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -232,15 +235,15 @@ TEST_F(ExitTest, CloseDuringTheCountdownEndsTheProgramOnce)
     EXPECT_TRUE(logHas("Exiting: USER CLOSED SIM\r\n"));
 }
 
-// The run's thread as the main loop behaves: it looks at the exit flags only
-// when a simulator second has come.
+// The run's thread as the main loop behaves: it ends when the exit asks it
+// to, whether or not a simulator second comes.
 std::vector<std::chrono::milliseconds> sleepsBeforeRunEnded;
 
-void lf_fakeRun(std::atomic<bool>& started, std::atomic<bool>& endsOnSecond)
+void lf_fakeRun(std::atomic<bool>& started)
 {
     StartUpThreadMark mark;
     started = true;
-    while (!(endsOnSecond && simSecondTick && exitRequested))
+    while (!runEndRequested)
         std::this_thread::sleep_for(1ms);
     std::lock_guard lock(sleepMutex);
     sleepsBeforeRunEnded = sleeps;
@@ -249,8 +252,7 @@ void lf_fakeRun(std::atomic<bool>& started, std::atomic<bool>& endsOnSecond)
 TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
 {
     std::atomic<bool> started{false};
-    std::atomic<bool> endsOnSecond{true};
-    std::thread run(lf_fakeRun, std::ref(started), std::ref(endsOnSecond));
+    std::thread run(lf_fakeRun, std::ref(started));
     while (!started)
         std::this_thread::sleep_for(1ms);
     gf_exit(ExitReason::RESTART, 0);
@@ -258,26 +260,51 @@ TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
     run.join();
     EXPECT_FALSE(gf_startUpThreadRunning());
     EXPECT_FALSE(logHas("has not ended"));
-    // Until the run had ended the exit only handed it simulator seconds: no
-    // logout, no removal, no pause of its own steps.
+    EXPECT_FALSE(runEndRequested) << "the next run starts without the request";
+    // Until the run had ended the exit only waited for it: no logout, no
+    // removal, no pause of its own steps.
     for (auto pause : sleepsBeforeRunEnded)
         EXPECT_EQ(pause, 20ms);
 }
 
-TEST_F(ExitTest, ARunThatDoesNotEndTurnsARestartIntoTheEnd)
+// A run stuck in its login: it starts the simulator link and writes the
+// readers' GUIDs while the exit goes on.
+void lf_runStillLoggingIn(std::atomic<bool>& started, std::atomic<bool>& ends)
+{
+    StartUpThreadMark mark;
+    simConnectThread = std::jthread([](std::stop_token stop) {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(1ms);
+    });
+    for (int i = 0; !ends; ++i) {
+        weatherClient.guid = "guid-" + std::to_string(i);
+        started = true;
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+TEST_F(ExitTest, ARunThatDoesNotEndKeepsWhatItOwnsAndTurnsARestartIntoTheEnd)
 {
     std::atomic<bool> started{false};
-    std::atomic<bool> endsOnSecond{false};
-    std::thread run(lf_fakeRun, std::ref(started), std::ref(endsOnSecond));
+    std::atomic<bool> ends{false};
+    std::thread run(lf_runStillLoggingIn, std::ref(started), std::ref(ends));
     while (!started)
         std::this_thread::sleep_for(1ms);
     gf_exit(ExitReason::RESTART, 10);
     EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
     EXPECT_TRUE(logHas("The run did not end, APVA ends instead of restarting"));
-    endsOnSecond = true;
-    exitRequested = true;
-    simSecondTick = true;
+    EXPECT_TRUE(logHas("The run has not ended: its login, its aircraft and the simulator link are left as they are"));
+    EXPECT_TRUE(trafficClient.stopRequested);
+    {
+        std::lock_guard lock(sleepMutex);
+        EXPECT_EQ(std::count(sleeps.begin(), sleeps.end(), 3s), 0) << "no logout";
+    }
+    ends = true;
     run.join();
+    EXPECT_TRUE(simConnectThread.joinable());
+    EXPECT_FALSE(simConnectThread.get_stop_token().stop_requested());
+    simConnectThread.request_stop();
+    simConnectThread.join();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "shell/main_window.h"
 #include "app/request_flags.h"
+#include "app/run_thread.h"
 #include "shell/status_line.h"
 #include "shell/window_values.h"
 #include "engine/engine_data.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace apv::test {
@@ -437,6 +439,27 @@ TEST_F(MainLoopTest, FlushStaticSwitchesInitialLoadOnlyOnWithoutSaving)
     EXPECT_FALSE(flushStaticRequested.load());
     second(2);
     EXPECT_EQ(rec.count("removeAllStatics"), 1);
+}
+
+// The exit ends a run whose simulator sends no more seconds: the loop stops
+// at its next tick and runs no job of a second that never came.
+TEST_F(MainLoopTest, TheExitEndsTheLoopWithoutASimulatorSecond)
+{
+    exitRequested = true;
+    simSecondTick = false;
+    std::atomic<bool> ticking{false};
+    rec.onEngineTick = [&] { ticking = true; };
+    std::thread run([] {
+        StartUpThreadMark mark;
+        mainLoop();
+    });
+    while (!ticking)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(gf_endRunThread(10s));
+    run.join();
+    EXPECT_GT(rec.count("engineTick"), 0);
+    EXPECT_EQ(rec.count("updateStatusCounts"), 0);
+    EXPECT_FALSE(runEndRequested);
 }
 
 // A fake steady clock: a sleep jumps to its deadline (plus a late wake-up
