@@ -184,9 +184,9 @@ void lf_scanAirports()
     gf_showMessage("Scanning for addon airports ...", false);
     gf_log("\n++++++++++++++++++++++++ airports scan starts +++++++++++++++++++++++++++++");
     gf_readAirportNames();
-    if (msfs2020Par.value)
-        gf_removeFolderFiles(mySimaddonFolder);
-    gf_removeFolderFiles(myThirdpartyFolder);
+    // The stand files in my_thirdparty (and my_simaddon for the 2020 edition)
+    // are emptied only by a scan that generates them anew; until the add-on
+    // scan reads BGL files it finds nothing, and emptying them would only lose them.
     std::vector<std::string> texts;
     texts.reserve(10);
     const bool found = gf_scanAddonAirports(texts);

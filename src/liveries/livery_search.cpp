@@ -49,11 +49,11 @@ bool lf_scanFolder(const std::filesystem::path& folder, std::vector<LiveryData>&
     return true;
 }
 
-void lf_saveScan()
+void lf_saveScan(const std::vector<LiveryData>& scanned)
 {
     pugi::xml_document doc;
     pugi::xml_node root = doc.append_child("liveries");
-    for (const LiveryData& l : liveries) {
+    for (const LiveryData& l : scanned) {
         pugi::xml_node node = root.append_child("livery");
         node.append_attribute("airline").set_value(l.airline.c_str());
         node.append_attribute("type").set_value(l.type.c_str());
@@ -64,16 +64,15 @@ void lf_saveScan()
     gf_saveXml(doc, liveriesScannedFile);
 }
 
-void lf_loadScan()
+void lf_loadScan(std::vector<LiveryData>& loaded)
 {
-    liveries.clear();
     pugi::xml_document doc;
     if (!doc.load_file(liveriesScannedFile.c_str())) {
         gf_log(fmt::format("\"{}\" cannot be read", liveriesScannedFile.string()));
         return;
     }
     for (const pugi::xml_node node : doc.child("liveries").children("livery"))
-        liveries.push_back({node.attribute("airline").value(), node.attribute("type").value(),
+        loaded.push_back({node.attribute("airline").value(), node.attribute("type").value(),
                             node.attribute("title").value(), node.attribute("registration").value(), 0,
                             node.attribute("cargo").as_bool()});
 }
@@ -97,11 +96,13 @@ void lf_fillCategoryModels()
 
 bool gf_searchLiveries(bool scan, bool automatic, bool /*prioritize*/, const std::vector<std::string>& folders)
 {
+    // Read once: the window may clear it meanwhile, for the start after this one.
+    const bool built = liveryIndexesBuilt;
+    std::vector<LiveryData> found;
     if (scan) {
         std::vector<std::filesystem::path> roots(folders.begin(), folders.end());
         if (automatic)
             roots.push_back(gf_installSubPath(communityFolderName));
-        std::vector<LiveryData> found;
         for (const auto& root : roots)
             if (!lf_scanFolder(root, found))
                 return true;
@@ -110,12 +111,14 @@ bool gf_searchLiveries(bool scan, bool automatic, bool /*prioritize*/, const std
             gf_invalidateRegion(headerBand);
             throw UserErrorException(53, "no liveries found");
         }
-        liveries = std::move(found);
-        lf_saveScan();
-    } else {
-        lf_loadScan();
+        lf_saveScan(found);
+    } else if (!built) {
+        lf_loadScan(found);
     }
-    liveryIndexesBuilt = false;
+    // The indexes point into the catalogue: once built in this program run,
+    // both stay as they are across restarts.
+    if (!built)
+        liveries = std::move(found);
     gf_processScannedLiveries();
     mainWindow.liveryCount = static_cast<std::int64_t>(liveries.size());
     gf_invalidateRegion(headerBand);
@@ -125,8 +128,10 @@ bool gf_searchLiveries(bool scan, bool automatic, bool /*prioritize*/, const std
 
 void gf_processScannedLiveries()
 {
-    if (liveryIndexesBuilt)
+    if (liveryIndexesBuilt) {
+        gf_log("Processing scanned liveries skipped; already done in previous start-up");
         return;
+    }
     gf_clearLiveryIndexes();
     for (std::size_t i = 0; i < liveries.size(); ++i) {
         const LiveryData& l = liveries[i];

@@ -8,6 +8,8 @@
 #include "foundation/errors.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "liveries/livery_catalogue.h"
+#include "liveries/livery_state.h"
 
 #include <pugixml.hpp>
 
@@ -87,6 +89,33 @@ TEST_F(StartupTest, FinishedScanSwitchesItselfOffButOneCutShortDoesNot)
     EXPECT_TRUE(logHas("-------------------------- liveries scan ends"));
 }
 
+// The indexes of this program run are built by its first start-up; a restart
+// keeps them (and the catalogue they point into) until the window asks for
+// a new build.
+TEST_F(StartupTest, TheLiveryIndexesAreBuiltOncePerProgramRun)
+{
+    ligAutomaticPar.value = false;
+    lfolder3Par.assign(liveryFolder().string());
+    fs::create_directory(outputFolder);
+    lf_scanLiveries(true);
+    const std::size_t installed = liveries.size();
+    ASSERT_GT(installed, 0u);
+    EXPECT_TRUE(liveryIndexesBuilt);
+
+    // The restart loads a saved scan that no longer holds them.
+    writeFile(liveriesScannedFile, "<liveries/>");
+    lf_scanLiveries(false);
+    EXPECT_EQ(liveries.size(), installed);
+    EXPECT_FALSE(anyAirlinePassengerLiveries.empty() && anyAirlineCargoLiveries.empty());
+    EXPECT_EQ(mainWindow.liveryCount.load(), static_cast<std::int64_t>(installed));
+    EXPECT_TRUE(logHas("Processing scanned liveries skipped; already done in previous start-up"));
+
+    liveryIndexesBuilt = false;
+    lf_scanLiveries(false);
+    EXPECT_TRUE(liveries.empty());
+    EXPECT_TRUE(anyAirlinePassengerLiveries.empty() && anyAirlineCargoLiveries.empty());
+}
+
 TEST_F(StartupTest, AirportScanCutShortStaysOn)
 {
     fs::create_directories(myThirdpartyFolder);
@@ -100,6 +129,18 @@ TEST_F(StartupTest, AirportScanCutShortStaysOn)
         EXPECT_EQ(storedBool("SCAN_AIRPORTS"), closed) << "closed during the scan: " << closed;
     }
     EXPECT_TRUE(logHas("++++++++++++++++++++++++ airports scan starts"));
+}
+
+TEST_F(StartupTest, AirportScanThatFindsNothingKeepsTheStandFiles)
+{
+    msfs2020Par.value = true;
+    fs::create_directories(myThirdpartyFolder);
+    fs::create_directories(mySimaddonFolder);
+    writeFile(myThirdpartyFolder / "LOWW.xml", "<parking/>");
+    writeFile(mySimaddonFolder / "EDDF.xml", "<parking/>");
+    lf_scanAirports();
+    EXPECT_TRUE(fs::exists(myThirdpartyFolder / "LOWW.xml"));
+    EXPECT_TRUE(fs::exists(mySimaddonFolder / "EDDF.xml"));
 }
 
 TEST_F(StartupTest, GoneScanFileAsksForANewScan)
