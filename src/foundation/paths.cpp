@@ -69,7 +69,8 @@ Path gf_specialFolderPath(int csidl)
     return gf_utf8Path(win32::utf16ToUtf8(folder));
 }
 
-// An empty %APPDATA% leaves the relative "APVA".
+// An empty %APPDATA% leaves the relative "APVA"; one that is not valid text
+// stops the program here rather than put the settings somewhere else.
 const Path settingsFolder = gf_specialFolderPath(win32::CSIDL_APPDATA) / "APVA";
 const std::string parametersXmlPath = gf_pathText(settingsFolder / parametersFileName);
 

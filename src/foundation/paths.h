@@ -68,7 +68,8 @@ extern const Path invalidAircraftCfgReportFile;
 extern const Path incompleteFltsimReportFile;
 
 // The per-user settings folder, %APPDATA%/APVA; the relative "APVA" when the
-// system cannot name %APPDATA%.
+// system cannot name %APPDATA%. A name that is not valid text ends the
+// program before it starts (win32::Utf8ConversionException).
 extern const Path settingsFolder;
 // UTF-8 text of settingsFolder / parametersFileName: every load and save of
 // parameters.xml uses it.
@@ -76,6 +77,7 @@ extern const std::string parametersXmlPath;
 
 // The folder the system names for a special-folder id (win32::CSIDL_APPDATA,
 // win32::CSIDL_LOCAL_APPDATA) at its current location; empty when it cannot.
+// Throws win32::Utf8ConversionException when the name is not valid text.
 Path gf_specialFolderPath(int csidl);
 
 } // namespace apv

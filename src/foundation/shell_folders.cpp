@@ -1,6 +1,5 @@
 #include "foundation/shell_folders.h"
 
-#include "foundation/errors.h"
 #include "foundation/utf16.h"
 
 #include <cstdlib>
@@ -62,11 +61,7 @@ bool gf_getSpecialFolder(int csidl, std::u16string& folder)
     const auto text = lf_folderText(csidl);
     if (!text)
         return false;
-    try {
-        folder = utf8ToUtf16(*text);
-    } catch (const Utf8ConversionException&) {
-        return false;
-    }
+    folder = utf8ToUtf16(*text);
     return true;
 }
 

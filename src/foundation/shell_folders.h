@@ -11,8 +11,9 @@ namespace apv::win32 {
 inline constexpr int CSIDL_APPDATA = 0x001a;
 inline constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
 
-// False when the folder cannot be named (unknown id, no home folder, or a
-// name that is not UTF-8).
+// False when the folder cannot be named (unknown id, no home folder).
+// Throws Utf8ConversionException when its name is not UTF-8: that is no
+// missing folder, and the caller must not take one in its place.
 bool gf_getSpecialFolder(int csidl, std::u16string& folder);
 
 } // namespace apv::win32

@@ -1,5 +1,6 @@
 #include "foundation/paths.h"
 
+#include "foundation/errors.h"
 #include "foundation/path_text.h"
 #include "foundation/text_files.h"
 #include "foundation/shell_folders.h"
@@ -79,6 +80,12 @@ TEST(SpecialFolderPath, GivesTheCurrentNonAsciiFolder)
     EXPECT_EQ(gf_specialFolderPath(win32::CSIDL_APPDATA), Path("/elsewhere"));
 }
 
+TEST(SpecialFolderPath, ANameThatIsNotTextIsRaised)
+{
+    ::setenv("APVA_APPDATA", "/home/J\xF6rg", 1);
+    EXPECT_THROW(gf_specialFolderPath(win32::CSIDL_APPDATA), win32::Utf8ConversionException);
+}
+
 TEST(SpecialFolderPath, FailureGivesAnEmptyPath)
 {
     ::unsetenv("APVA_APPDATA");
@@ -124,6 +131,14 @@ TEST_F(SettingsFolderDeathTest, WithoutAppDataIsTheRelativeApvaFolder)
     ::unsetenv("HOME");
     EXPECT_EXIT(std::_Exit(settingsFolder == Path("APVA") && parametersXmlPath == "APVA/parameters.xml" ? 0 : 1),
                 testing::ExitedWithCode(0), "");
+}
+
+// The settings never go to the working folder's APVA for want of a readable
+// %APPDATA%: the program stops at once and says why.
+TEST_F(SettingsFolderDeathTest, AnAppDataNameThatIsNotTextStopsTheProgram)
+{
+    ::setenv("APVA_APPDATA", "/home/J\xF6rg", 1);
+    EXPECT_DEATH(std::_Exit(0), "Invalid UTF-8 sequence found in input string");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "foundation/shell_folders.h"
 
+#include "foundation/errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -53,13 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"appDataEmptyCountsAsUnset", CSIDL_APPDATA, {"", "", "/home/u"}, true, u"/home/u/.config"},
         FolderCase{"appDataRelativeXdgIgnored", CSIDL_APPDATA, {nullptr, "rel", "/home/u"}, true, u"/home/u/.config"},
         FolderCase{"appDataNonAscii", CSIDL_APPDATA, {"/home/J\xC3\xB6rg", nullptr, nullptr}, true, u"/home/J\u00F6rg"},
-        FolderCase{"appDataNotUtf8", CSIDL_APPDATA, {"/home/J\xF6rg", nullptr, nullptr}, false, u""},
         FolderCase{"appDataNothing", CSIDL_APPDATA, {nullptr, nullptr, nullptr}, false, u""},
         FolderCase{"localOwnWins", CSIDL_LOCAL_APPDATA, {"/own", "/xdg", "/home/u"}, true, u"/own"},
         FolderCase{"localXdg", CSIDL_LOCAL_APPDATA, {nullptr, "/xdg", "/home/u"}, true, u"/xdg"},
         FolderCase{"localHome", CSIDL_LOCAL_APPDATA, {nullptr, nullptr, "/home/u/"}, true, u"/home/u/.local/share"},
         FolderCase{"unknownId", 0x0005, {"/own", "/xdg", "/home/u"}, false, u""}),
     [](const auto& info) { return info.param.name; });
+
+// A name that is not UTF-8 is a folder that cannot be written down, not a
+// missing one: the caller must not take another folder in its place.
+TEST(SpecialFolderText, NotUtf8IsAConversionError)
+{
+    lf_set("APVA_APPDATA", "/home/J\xF6rg");
+    std::u16string folder = u"untouched";
+    EXPECT_THROW(gf_getSpecialFolder(CSIDL_APPDATA, folder), Utf8ConversionException);
+    EXPECT_EQ(folder, u"untouched");
+}
 
 } // namespace
 } // namespace apv::win32
