@@ -2,10 +2,12 @@
 
 #include "shell/main_window.h"
 #include "foundation/log.h"
+#include "platform/window/window.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -13,7 +15,26 @@ namespace apv {
 
 namespace {
 constexpr int messageLifetime = 25;
+
+// Without a display nobody sees the message band: what it shows goes to
+// stderr as well, one line for each new text. Under mainWindow.messageMutex.
+std::string echoedText;
+
+void lf_echoBand()
+{
+    const std::string& shown = mainWindow.errorText.empty() ? mainWindow.messageText : mainWindow.errorText;
+    if (shown == echoedText)
+        return;
+    echoedText = shown;
+    if (shown.empty() || gf_windowBackend() != WindowBackend::Headless)
+        return;
+    std::string line = mainWindow.errorText.empty() ? shown : "Error " + shown;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    fmt::print(stderr, "{}\n", line);
+    std::fflush(stderr);
 }
+} // namespace
 
 void gf_showError(std::string_view text)
 {
@@ -22,6 +43,7 @@ void gf_showError(std::string_view text)
     mainWindow.messageShownAt = 0;
     mainWindow.errorText = text;
     gf_log(fmt::format("Error {}", text));
+    lf_echoBand();
     gf_invalidateRegion(messageBand);
 }
 
@@ -33,6 +55,7 @@ void gf_showMessage(std::string_view text, bool log)
         mainWindow.messageShownAt = text.empty() ? 0 : std::max(1, mainWindow.messageClock.load());
         if (log && !text.empty())
             gf_log(text);
+        lf_echoBand();
     }
     gf_invalidateRegion(messageBand);
 }
@@ -44,6 +67,7 @@ void gf_clearError()
     {
         std::lock_guard lock(mainWindow.messageMutex);
         mainWindow.errorText.clear();
+        lf_echoBand();
     }
     gf_clearMessage();
 }
@@ -57,6 +81,7 @@ void gf_ageStatusMessage()
     if (mainWindow.messageShownAt > 0 && clock - mainWindow.messageShownAt >= messageLifetime) {
         mainWindow.messageText.clear();
         mainWindow.messageShownAt = 0;
+        lf_echoBand();
         gf_invalidateRegion(messageBand);
     }
 }

@@ -122,5 +122,28 @@ TEST_F(StatusLineTest, AnyThreadMayWriteWhileTheWindowPaints)
     EXPECT_EQ(lf_band(paintAll()).text, "from another thread");
 }
 
+// Headless, nobody sees the band: each new text it shows is one line on
+// stderr too, with a line end inside a text folded into a blank.
+TEST_F(StatusLineTest, WithoutADisplayTheBandAlsoGoesToStderr)
+{
+    testing::internal::CaptureStderr();
+    gf_showMessage("Waiting for MSFS 2020 ...");
+    gf_showMessage("Waiting for MSFS 2020 ...");
+    gf_showMessage("not logged", false);
+    gf_showError("Reader error");
+    gf_showMessage("dropped while the error shows");
+    gf_clearError();
+    gf_showMessage("Restarting after 2 seconds\nnow");
+    gf_showMessage("Restarting after 2 seconds\nnow");
+    for (int second = 0; second < 26; ++second)
+        gf_ageStatusMessage();
+    gf_showMessage("Restarting after 2 seconds\nnow");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Waiting for MSFS 2020 ...\n"
+                                                      "not logged\n"
+                                                      "Error Reader error\n"
+                                                      "Restarting after 2 seconds now\n"
+                                                      "Restarting after 2 seconds now\n");
+}
+
 } // namespace
 } // namespace apv::test

@@ -48,8 +48,11 @@ TEST_F(RunTest, StartsWaitsForTheSimulatorRunsAndClosesCleanly)
     World w(options);
     ASSERT_TRUE(w.startApva());
 
-    // No simulator listens yet: the link waits for it.
+    // No simulator listens yet: the link waits for it, and says so on stderr
+    // too, as no window shows it.
     ASSERT_TRUE(w.waitForLog("Waiting for MSFS 2020 ...", 90s)) << w.tail();
+    EXPECT_TRUE(waitUntil([&] { return w.errorOutput().find("Waiting for MSFS 2020 ...\n") != std::string::npos; }, 10s))
+        << w.tail();
     const std::string header = w.log().substr(0, w.log().find('\n') + 1);
     EXPECT_TRUE(std::regex_search(header, std::regex(R"(^.+ \(utc\) APVA version 10\.8\.2 for MSFS 2020/2024\r\n$)")))
         << header;

@@ -246,6 +246,8 @@ int World::waitForExit(std::chrono::milliseconds limit)
 
 std::string World::log() const { return test::readFile(work() / "Log.txt"); }
 
+std::string World::errorOutput() const { return test::readFile(root() / "apva.err"); }
+
 bool World::waitForLog(std::string_view text, std::chrono::milliseconds limit, std::size_t from) const
 {
     return waitUntil([&] { return log().find(text, from) != std::string::npos; }, limit);
@@ -265,8 +267,11 @@ std::string World::tail() const
     std::string all = log();
     if (all.size() > 6000)
         all = "..." + all.substr(all.size() - 6000);
-    // A sanitizer's first report is the one that matters: keep the start.
+    // A sanitizer's first report is the one that matters: keep it, whatever
+    // lines of the message band came before it.
     std::string err = test::readFile(root() / "apva.err");
+    if (const auto report = err.find("Sanitizer"); report != std::string::npos && report > 200)
+        err = "...\n" + err.substr(err.rfind('\n', report) + 1);
     if (err.size() > 8000)
         err = err.substr(0, 8000) + "...";
     return "\n--- Log.txt ---\n" + all + "\n--- apva stderr ---\n" + err;

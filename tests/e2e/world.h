@@ -96,6 +96,8 @@ public:
     // Waits until Log.txt holds the text (from `from` on); false at the limit.
     bool waitForLog(std::string_view text, std::chrono::milliseconds limit, std::size_t from = 0) const;
     std::size_t logCount(std::string_view text) const;
+    // apva's stderr as it stands.
+    std::string errorOutput() const;
     // The end of Log.txt and apva's stderr, for a failing assertion.
     std::string tail() const;
 
