@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
+# A fresh machine may be running its first updates and hold the package
+# manager's locks: this waits for them, at most lockWait seconds, instead of failing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkgconf libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool
   libmsgsl-dev libfmt-dev libcpp-httplib-dev libfltk1.3-dev fluid libutfcpp-dev libcli11-dev
   xvfb xauth x11-apps imagemagick ccache zip python3)
+lockWait=600
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -12,6 +15,20 @@ done
 if ((${#missing[@]})); then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  # apt-get waits for dpkg's lock itself with this option.
+  aptGet() { $sudo env LC_ALL=C DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lockWait" "$@"; }
+  # The package lists' lock has no time-out of its own: try again while
+  # another apt holds it.
+  waited=0
+  until output=$(aptGet update -qq 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$output" || ((waited >= lockWait)); then
+      printf '%s\n' "$output" >&2
+      exit 1
+    fi
+    ((waited)) || echo "deps.sh: another apt holds the package lists, waiting for it ..." >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  [ -z "$output" ] || printf '%s\n' "$output"
+  aptGet install -y --no-install-recommends "${missing[@]}"
 fi
