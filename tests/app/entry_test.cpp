@@ -3,9 +3,11 @@
 
 #include "app/close_signals.h"
 #include "app/entry.h"
+#include "app/run_thread.h"
 #include "shell/exit_request.h"
 #include "app/window_proc.h"
 #include "platform/single_instance.h"
+#include "simlink/link_thread.h"
 
 #include <csignal>
 #include <thread>
@@ -48,6 +50,24 @@ TEST(EntryTest, UnwritableLogEndsWithItsOwnExitCode)
     EXPECT_EQ(code, logUnavailableExitCode);
     EXPECT_NE(said.find("Log.txt"), std::string::npos) << said;
     EXPECT_FALSE(gf_logIsOpen());
+}
+
+// A run that never ended may still be assigning the simulator link's thread:
+// the process ends without touching it.
+TEST(EntryTest, TheProcessEndLeavesTheLinkOfARunThatNeverEnded)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const StartUpThreadMark stillRunning;
+            simConnectThread = std::jthread([](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::_Exit(9);
+            });
+            gf_endProcess(3);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 class CloseSignalTest : public MainWindowTest {};
