@@ -13,6 +13,24 @@ std::uint32_t gf_leadingHex(std::string_view text)
     return error == std::errc() ? value : 0;
 }
 
+bool gf_isCleanText(std::string_view text)
+{
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool gf_isPlausibleTime(double seconds, std::int64_t now, std::int64_t maxPastSeconds)
+{
+    constexpr double aheadSeconds = 86400; // clocks that run ahead
+    // Compared as doubles: now and the bounds are far inside the exact range.
+    return std::isfinite(seconds) && seconds >= static_cast<double>(now - maxPastSeconds) &&
+           seconds <= static_cast<double>(now) + aheadSeconds;
+}
+
 bool gf_isBadTrafficPosition(double lat, double lon)
 {
     if (!(lat >= -90.0 && lat <= 90.0) || !(lon >= -180.0 && lon <= 180.0))

@@ -2,6 +2,7 @@
 // Reading the elements of one traffic line (a JSON array read by index).
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -48,6 +49,18 @@ inline double gf_elementNumberOr(const nlohmann::json& e, double fallback)
 
 // The leading hexadecimal digits of a text; 0 without any (or past 32 bits).
 std::uint32_t gf_leadingHex(std::string_view text);
+
+// A text without control characters (NUL, CR, LF and the rest below blank, and DEL):
+// only such a text may reach a record or the log.
+bool gf_isCleanText(std::string_view text);
+
+// The service is asked for traffic at most this far back (the window's limit
+// of the time shift: four weeks).
+inline constexpr std::int64_t longestTimeShiftSeconds = 28 * 86400LL;
+
+// A time in seconds since 1970 that the service can really have meant: finite,
+// not more than maxPastSeconds before now and not more than a day after it.
+bool gf_isPlausibleTime(double seconds, std::int64_t now, std::int64_t maxPastSeconds);
 
 // Degrees out of bounds (NaN included), or in the box around 0,0 that stands
 // for "no position".

@@ -6,15 +6,19 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "livetraffic/airport_codes.h"
 #include "livetraffic/line_fields.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/registration_text.h"
+#include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 namespace apv {
 
@@ -24,6 +28,60 @@ using nlohmann::json;
 
 // Kept for the life of the process: the callsign whose blocking was last reported.
 std::string lastBlockedCallsign;
+
+// What the service can really send. Beyond these a number is noise, and a
+// line carrying one is refused with a log line naming the field.
+constexpr double minAltitudeFeet = -2000;  // below any airfield (the lowest lies near -1,300 ft)
+constexpr double maxAltitudeFeet = 130000; // above the reach of the transponders' altitude codes
+constexpr double maxSpeedKnots = 2500;     // the fastest aircraft flew below 2,000 knots
+constexpr double maxVerticalRate = 100000; // feet a minute
+constexpr double maxAngleDegrees = 180;
+// Time-shifted traffic is as old as the longest shift; a day more for late lines.
+constexpr std::int64_t maxStampAgeSeconds = longestTimeShiftSeconds + 86400;
+// A callsign longer than this is no callsign (the creation gate's bound too).
+constexpr std::size_t maxCallsignLength = 8;
+
+// A line with a number no aircraft can have: logged with the field, dropped.
+struct LineRefused {
+    std::string text;
+};
+
+[[noreturn]] void lf_refuse(const char* field, double value)
+{
+    throw LineRefused{fmt::format("traffic line refused, {}: {}", field, value)};
+}
+
+[[noreturn]] void lf_refuseMissing(const char* field)
+{
+    throw LineRefused{fmt::format("traffic line refused, {} missing", field)};
+}
+
+// A number of the line within its bounds; none when the element is no number.
+std::optional<double> lf_boundedNumber(const json& line, std::size_t index, const char* field, double low,
+                                       double high)
+{
+    const std::optional<double> v = gf_elementNumber(gf_lineElement(line, index));
+    if (v && !(*v >= low && *v <= high))
+        lf_refuse(field, *v);
+    return v;
+}
+
+// The service puts its provider code in front of the source ("X_adsb_icao",
+// "T_adsb_icao"); the bare form counts too.
+bool lf_isAdsbIcaoSource(std::string_view source)
+{
+    constexpr std::string_view adsbIcao = "adsb_icao";
+    if (source == adsbIcao)
+        return true;
+    if (source.size() < adsbIcao.size() + 2 || !source.ends_with(adsbIcao))
+        return false;
+    const std::string_view provider = source.substr(0, source.size() - adsbIcao.size() - 1);
+    if (source[provider.size()] != '_')
+        return false;
+    return std::all_of(provider.begin(), provider.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
 
 bool lf_isRefusedType(std::string_view type)
 {
@@ -55,10 +113,14 @@ void lf_readTrueHeading(const json& line, TrackPoint& point)
 {
     point.trueHeadingValid = false;
     point.adsbHeading = false;
-    if (gf_elementText(gf_lineElement(line, 17)) != "adsb_icao")
+    if (!lf_isAdsbIcaoSource(gf_elementText(gf_lineElement(line, 17))))
         return;
-    const double heading = gf_elementNumberOr(gf_lineElement(line, 25), 0.0);
-    if (heading > 360.0)
+    // Not a number is no heading, never 0 (which would stand for north).
+    const std::optional<double> given = gf_elementNumber(gf_lineElement(line, 25));
+    if (!given)
+        return;
+    const double heading = *given;
+    if (!(heading <= 360.0))
         throw SysErrorException(746, fmt::format("true heading:{:.2F}", heading));
     if (heading < 0.0)
         return;
@@ -94,6 +156,11 @@ bool lf_acceptCallsign(TrafficClient& client, LiveRecord& record)
     if (record.callsign.rfind(towCallsignPrefix, 0) == 0 || record.callsign == "ERARMTR0" ||
         record.callsign == "AIRPORT1")
         return false;
+    // Nothing that long or with control characters goes into a record or the log.
+    if (record.callsign.size() > maxCallsignLength || !gf_isCleanText(record.callsign)) {
+        record.callsign.clear();
+        return true;
+    }
     const std::string blocked = blockCallsignPar.value();
     if (blocked.empty() || blocked != record.callsign)
         return true;
@@ -132,8 +199,15 @@ bool TrafficClient::readHexId(LiveRecord& record)
 
 void TrafficClient::readAltitude(TrackPoint& point)
 {
-    const auto raw = gf_elementNumber(gf_lineElement(jsonRecord, 4));
-    const double rawAltitude = raw ? *raw : gf_elementNumberOr(gf_lineElement(jsonRecord, 18), 0.0);
+    std::optional<double> raw =
+        lf_boundedNumber(jsonRecord, 4, "altitude", minAltitudeFeet, maxAltitudeFeet);
+    if (!raw)
+        raw = lf_boundedNumber(jsonRecord, 18, "altitude", minAltitudeFeet, maxAltitudeFeet);
+    // No altitude at all says nothing about the height, except of an aircraft
+    // slow enough to be on the ground whatever its altitude (the last rule).
+    if (!raw && point.groundSpeed > 35)
+        lf_refuseMissing("altitude");
+    const double rawAltitude = raw.value_or(0.0);
     if (rawAltitude <= 0) {
         point.altitude = 0;
         return;
@@ -158,21 +232,30 @@ void TrafficClient::processLine()
         LiveRecord record;
         TrackPoint& point = record.point;
 
-        // Every line moves the clock of the time source, also one dropped below.
-        record.timestamp = gf_elementNumberOr(gf_lineElement(line, 10), 0.0);
+        // Every line moves the clock of the time source, also one dropped below;
+        // a stamp no clock can have never does.
+        const std::optional<double> stamp = gf_elementNumber(gf_lineElement(line, 10));
+        if (!stamp)
+            lf_refuseMissing("time stamp");
+        if (!gf_isPlausibleTime(*stamp, rtNow(), maxStampAgeSeconds))
+            lf_refuse("time stamp", *stamp);
+        record.timestamp = *stamp;
         latestTimestamp = record.timestamp;
 
         if (!readRegistration(record))
             return;
         const std::string_view type = gf_elementText(gf_lineElement(line, 8));
-        if (type != "0" && type != "ZZZZ")
+        if (type != "0" && type != "ZZZZ" && gf_isCleanText(type))
             record.type = type;
         if (!acceptCategory(record))
             return;
 
-        point.lat = gf_elementNumberOr(gf_lineElement(line, 1), 0.0);
-        point.lon = gf_elementNumberOr(gf_lineElement(line, 2), 0.0);
-        if (gf_isBadTrafficPosition(point.lat, point.lon))
+        // A position that is no number is no position (not 0).
+        const std::optional<double> lat = gf_elementNumber(gf_lineElement(line, 1));
+        const std::optional<double> lon = gf_elementNumber(gf_lineElement(line, 2));
+        point.lat = lat.value_or(0.0);
+        point.lon = lon.value_or(0.0);
+        if (!lat || !lon || gf_isBadTrafficPosition(point.lat, point.lon))
             throw SysErrorException(744, fmt::format("lalo:{}", gf_latLonText({point.lat, point.lon})));
         if (gf_distanceNm(positionCopy(), {point.lat, point.lon}) > rangeNm.load())
             return;
@@ -180,7 +263,11 @@ void TrafficClient::processLine()
         lf_readTrueHeading(line, point);
         if (!readHexId(record))
             return;
-        point.groundSpeed = gf_elementNumberOr(gf_lineElement(line, 5), 0.0);
+        // The ground rules read the speed: a line without one cannot be placed.
+        const std::optional<double> gs = lf_boundedNumber(line, 5, "ground speed", 0, maxSpeedKnots);
+        if (!gs)
+            lf_refuseMissing("ground speed");
+        point.groundSpeed = *gs;
 
         readAltitude(point);
         point.airborne = point.altitude > 0;
@@ -200,24 +287,30 @@ void TrafficClient::processLine()
         if (!point.airborne && (airport.code.empty() || gf_distanceNm(airport.position, {point.lat, point.lon}) > 5.0))
             return;
 
-        const auto track = gf_elementNumber(gf_lineElement(line, 3));
+        const auto track = lf_boundedNumber(line, 3, "track", 0, 360);
         if (!track || *track == 0.0)
             point.track = point.trueHeadingValid ? point.trueHeading * radToDeg : 0.0;
         else
             point.track = *track;
-        point.verticalRate = gf_elementNumberOr(gf_lineElement(line, 15), 0.0);
-        record.origin = lf_nullAsEmpty(gf_elementText(gf_lineElement(line, 11)));
-        record.destination = lf_nullAsEmpty(gf_elementText(gf_lineElement(line, 12)));
+        point.verticalRate =
+            lf_boundedNumber(line, 15, "vertical rate", -maxVerticalRate, maxVerticalRate).value_or(0.0);
+        // The service names airports by IATA code; flight plans and stand files by ICAO code.
+        record.origin = gf_icaoForServiceCode(lf_nullAsEmpty(gf_elementText(gf_lineElement(line, 11))));
+        record.destination = gf_icaoForServiceCode(lf_nullAsEmpty(gf_elementText(gf_lineElement(line, 12))));
 
-        const auto angle = gf_elementNumber(gf_lineElement(line, 23));
+        const auto angle = lf_boundedNumber(line, 23, "angle", -maxAngleDegrees, maxAngleDegrees);
         point.angleValid = point.airborne && angle && *angle != 0.0 && *angle != -1.0;
         if (point.angleValid)
             point.angle = -*angle * degToRad;
 
         const auto airspeed = gf_elementNumber(gf_lineElement(line, 20));
+        if (airspeed && *airspeed != -1.0 && !(*airspeed >= 0 && *airspeed <= maxSpeedKnots))
+            lf_refuse("airspeed", *airspeed);
         point.airspeed = !airspeed || *airspeed == -1.0 ? lf_airspeedForAltitude(point.altitude) : *airspeed;
         point.stationary = false;
         liveRecords.push_back(std::move(record));
+    } catch (const LineRefused& refused) {
+        gf_log(refused.text);
     } catch (const SysErrorException&) {
         // A bad position or heading: the line is noise, not news.
     } catch (const std::exception& e) {

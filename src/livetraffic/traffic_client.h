@@ -31,7 +31,8 @@ public:
     bool readRegistration(LiveRecord& record);
     bool acceptCategory(const AircraftBase& base);
     bool readHexId(LiveRecord& record);
-    // Needs point.groundSpeed already read.
+    // Needs point.groundSpeed already read. Only for processLine: an altitude no
+    // aircraft can have ends the line there.
     void readAltitude(TrackPoint& point);
     void readParkedRegistration(ParkedRecord& record);
 

@@ -57,7 +57,7 @@ protected:
             json lines = json::object();
             for (int i = 0; i < linesPerBuffer; ++i) {
                 const std::string id = fmt::format("{:06x}", hex++);
-                lines[id] = airborneLine(id, 1700000000.0 + i);
+                lines[id] = airborneLine(id, static_cast<double>(now) + i); // stamps far from the clock are refused
             }
             buffers[name] = lines;
         }

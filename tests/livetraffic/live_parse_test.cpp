@@ -3,7 +3,9 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "livetraffic/parking_view.h"
+#include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
+#include "refdata/airports.h"
 #include "simlink/queues.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -24,6 +26,14 @@ const LatLon amsterdam{52.3086, 4.7639};
 
 json lf_baseLine() { return test::airborneLine(); }
 
+// The clock of the lines, and the airports by both their codes.
+void lf_setScene()
+{
+    rtNow = [] { return test::lineClock; };
+    airports = {Airport{"EGLL", "LHR", 51.4706, -0.4619, 83}, Airport{"EHAM", "AMS", 52.3086, 4.7639, -11},
+                Airport{"LEBL", "BCN", 41.2971, 2.0785, 14}};
+}
+
 struct Env {
     int qnh = 1013;
     std::optional<double> airportElevation;
@@ -41,6 +51,7 @@ struct ParseCase {
     std::function<void(const LiveRecord&)> check; // when kept
     Env env = {};
     bool logged = false; // "exception in processLine" written
+    const char* refusal = nullptr; // the refusal line written, when one is
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
@@ -52,7 +63,11 @@ double lf_northNm(double nm) { return amsterdam.lat + nm / 60.0; }
 
 class LiveParse : public ::testing::TestWithParam<ParseCase> {
 protected:
-    void SetUp() override { gf_openLog(); }
+    void SetUp() override
+    {
+        gf_openLog();
+        lf_setScene();
+    }
     void TearDown() override { gf_closeLog(); }
     test::TempDir dir;
 };
@@ -79,8 +94,12 @@ TEST_P(LiveParse, OneLine)
     ASSERT_EQ(tc.liveRecords.size(), c.kept ? 1U : 0U);
     if (c.kept && c.check)
         c.check(tc.liveRecords.front());
-    const bool logged = test::readFile(dir / "Log.txt").find("exception in processLine") != std::string::npos;
-    EXPECT_EQ(logged, c.logged);
+    const std::string log = test::readFile(dir / "Log.txt");
+    EXPECT_EQ(log.find("exception in processLine") != std::string::npos, c.logged);
+    if (c.refusal != nullptr)
+        EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+    else
+        EXPECT_EQ(log.find("traffic line refused"), std::string::npos) << log;
 }
 
 const double deg = 0.017453292519943295;
@@ -92,10 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Base", [](json&) {}, true,
                   [](const LiveRecord& r) {
                       EXPECT_EQ(r.hexId, 0x4840d6U);
-                      EXPECT_DOUBLE_EQ(r.timestamp, 1700000000.5);
+                      EXPECT_DOUBLE_EQ(r.timestamp, test::lineClock + 0.5);
                       EXPECT_EQ(r.type, "B738");
                       EXPECT_EQ(r.registration, "PH-BXA");
                       EXPECT_EQ(r.callsign, "KLM1234");
+                      // By IATA code from the service, by ICAO code here.
                       EXPECT_EQ(r.origin, "LEBL");
                       EXPECT_EQ(r.destination, "EHAM");
                       EXPECT_TRUE(r.airline.empty());
@@ -115,11 +135,23 @@ INSTANTIATE_TEST_SUITE_P(
         // Position: whole numbers are numbers too.
         ParseCase{"WholeNumberLatitude", [](json& l) { l[1] = 52; }, true,
                   [](const LiveRecord& r) { EXPECT_DOUBLE_EQ(r.point.lat, 52.0); }},
-        ParseCase{"WholeNumberTimestamp", [](json& l) { l[10] = 1700000001; }, true,
+        ParseCase{"WholeNumberTimestamp", [](json& l) { l[10] = test::lineClock + 1; }, true,
                   [](const LiveRecord& r) {
-                      EXPECT_DOUBLE_EQ(r.timestamp, 1700000001.0);
-                      EXPECT_DOUBLE_EQ(trafficClient.latestTimestamp.load(), 1700000001.0);
+                      EXPECT_DOUBLE_EQ(r.timestamp, test::lineClock + 1.0);
+                      EXPECT_DOUBLE_EQ(trafficClient.latestTimestamp.load(), test::lineClock + 1.0);
                   }},
+        // Time stamps no clock can have, or none at all.
+        ParseCase{"TimestampMissing", [](json& l) { l[10] = nullptr; }, false, {}, {}, false,
+                  "traffic line refused, time stamp missing"},
+        ParseCase{"TimestampTwoDaysAhead", [](json& l) { l[10] = test::lineClock + 2 * 86400.0; }, false, {}, {},
+                  false, "traffic line refused, time stamp: "},
+        ParseCase{"TimestampYearsBack", [](json& l) { l[10] = 1.0e9; }, false, {}, {}, false,
+                  "traffic line refused, time stamp: 1000000000"},
+        ParseCase{"TimestampBeyond64Bits", [](json& l) { l[10] = 7e19; }, false, {}, {}, false,
+                  "traffic line refused, time stamp: 7e+19"},
+        // Four weeks of time shift back are real traffic.
+        ParseCase{"TimestampOfTheLongestTimeShift", [](json& l) { l[10] = test::lineClock - 28 * 86400.0; },
+                  true},
         ParseCase{"ZeroZeroIsNoPosition", [](json& l) { l[1] = 0; l[2] = 0; }, false, {}, {.position = {0, 0}}},
         ParseCase{"NullIslandBox", [](json& l) { l[1] = 0.0005; l[2] = 0.03; }, false, {},
                   {.position = {0.0005, 0.03}}},
@@ -128,10 +160,41 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LatitudeAbove90", [](json& l) { l[1] = 90.5; }, false},
         ParseCase{"LongitudeAbove180", [](json& l) { l[2] = 180.5; }, false},
         ParseCase{"PositionMissing", [](json& l) { l[1] = nullptr; l[2] = "4.77"; }, false},
+        // A latitude as text is no latitude, not 0 (the line would lie on the equator).
+        ParseCase{"LatitudeAsText", [](json& l) { l[1] = "52.32"; }, false, {}, {.position = {0, 4.77}, .range = 100}},
         // Range.
         ParseCase{"BeyondRange", [](json& l) { l[1] = lf_northNm(41); l[2] = amsterdam.lon; }, false},
         ParseCase{"WithinRange", [](json& l) { l[1] = lf_northNm(39); l[2] = amsterdam.lon; }, true},
-        // True heading from the message source.
+        // True heading from the message source: bare, or after the provider's code.
+        ParseCase{"BareAdsbIcaoSource", [](json& l) { l[17] = "adsb_icao"; }, true,
+                  [](const LiveRecord& r) {
+                      EXPECT_TRUE(r.point.trueHeadingValid);
+                      EXPECT_TRUE(r.point.adsbHeading);
+                  }},
+        ParseCase{"OtherProviderAdsbIcao", [](json& l) { l[17] = "T_adsb_icao"; l[25] = 90; l[3] = 0; }, true,
+                  [](const LiveRecord& r) {
+                      EXPECT_TRUE(r.point.trueHeadingValid);
+                      EXPECT_NEAR(r.point.track, 90.0, 1e-9);
+                  }},
+        ParseCase{"ProviderMlat", [](json& l) { l[17] = "X_mlat"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.trueHeadingValid); }},
+        ParseCase{"ProviderAdsbWithoutIcao", [](json& l) { l[17] = "T_adsb"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.trueHeadingValid); }},
+        ParseCase{"ProviderFlarm", [](json& l) { l[17] = "T_flarm"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.adsbHeading); }},
+        ParseCase{"AdsbIcaoWithoutProvider", [](json& l) { l[17] = "_adsb_icao"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.trueHeadingValid); }},
+        ParseCase{"AdsbIcaoWithSuffix", [](json& l) { l[17] = "adsb_icao_nt"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.trueHeadingValid); }},
+        // A true heading that is no number is none, not north.
+        ParseCase{"TrueHeadingNull", [](json& l) { l[25] = nullptr; l[3] = 0; }, true,
+                  [](const LiveRecord& r) {
+                      EXPECT_FALSE(r.point.trueHeadingValid);
+                      EXPECT_FALSE(r.point.adsbHeading);
+                      EXPECT_DOUBLE_EQ(r.point.track, 0.0);
+                  }},
+        ParseCase{"TrueHeadingText", [](json& l) { l[25] = "241"; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.trueHeadingValid); }},
         ParseCase{"TrueHeadingZeroIsFullCircle", [](json& l) { l[25] = 0; l[3] = 0; }, true,
                   [](const LiveRecord& r) {
                       EXPECT_DOUBLE_EQ(r.point.trueHeading, twoPi);
@@ -175,6 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"CallsignWithAtSign", [](json& l) { l[13] = "KL@M"; }, true,
                   [](const LiveRecord& r) { EXPECT_TRUE(r.callsign.empty()); }},
         ParseCase{"TowPrefix", [](json& l) { l[13] = "TOW 12"; }, false},
+        ParseCase{"LongTowStillRefused", [](json& l) { l[13] = "TOW 123456"; }, false},
+        // Too long or with control characters: cut before it reaches the record or the log.
+        ParseCase{"CallsignOfNine", [](json& l) { l[13] = "KLM123456"; }, true,
+                  [](const LiveRecord& r) { EXPECT_TRUE(r.callsign.empty()); }},
+        ParseCase{"CallsignOfEight", [](json& l) { l[13] = "KLM12345"; }, true,
+                  [](const LiveRecord& r) { EXPECT_EQ(r.callsign, "KLM12345"); }},
+        ParseCase{"CallsignWithLineFeed", [](json& l) { l[13] = "KLM\n12"; }, true,
+                  [](const LiveRecord& r) { EXPECT_TRUE(r.callsign.empty()); }},
+        ParseCase{"CallsignWithNul", [](json& l) { l[13] = std::string("KL\0M1", 5); }, true,
+                  [](const LiveRecord& r) { EXPECT_TRUE(r.callsign.empty()); }},
+        ParseCase{"CallsignCutWithoutRegistration", [](json& l) { l[13] = "KLM\r1"; l[9] = "null"; }, false},
+        ParseCase{"RegistrationWithCarriageReturn", [](json& l) { l[9] = "PH-\rBXA"; }, true,
+                  [](const LiveRecord& r) { EXPECT_TRUE(r.registration.empty()); }},
+        ParseCase{"TypeWithControlCharacter", [](json& l) { l[8] = "B7\n8"; }, false},
         ParseCase{"TowerIsNoTow", [](json& l) { l[13] = "TOWER1"; }, true},
         ParseCase{"RemoteTowerTest", [](json& l) { l[13] = "ERARMTR0"; }, false},
         ParseCase{"AirportVehicle", [](json& l) { l[13] = "AIRPORT1"; }, false},
@@ -195,6 +272,32 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const LiveRecord& r) { EXPECT_DOUBLE_EQ(r.point.airspeed, 430); }},
         ParseCase{"AirspeedByAltitude10000", [](json& l) { l[4] = 10000; }, true,
                   [](const LiveRecord& r) { EXPECT_DOUBLE_EQ(r.point.airspeed, 250); }},
+        // Numbers no aircraft can have refuse the line, naming the field.
+        ParseCase{"GroundSpeedMissing", [](json& l) { l[5] = nullptr; }, false, {}, {}, false,
+                  "traffic line refused, ground speed missing"},
+        ParseCase{"GroundSpeedNegative", [](json& l) { l[5] = -4; }, false, {}, {}, false,
+                  "traffic line refused, ground speed: -4"},
+        ParseCase{"GroundSpeedAbsurd", [](json& l) { l[5] = 1e12; }, false, {}, {}, false,
+                  "traffic line refused, ground speed: 1000000000000"},
+        ParseCase{"AirspeedNegative", [](json& l) { l[20] = -50; }, false, {}, {}, false,
+                  "traffic line refused, airspeed: -50"},
+        ParseCase{"AltitudeAbsurd", [](json& l) { l[4] = 9e15; }, false, {}, {}, false,
+                  "traffic line refused, altitude: 9000000000000000"},
+        ParseCase{"AltitudeFrom18Absurd", [](json& l) { l[4] = nullptr; l[18] = -1e9; }, false, {}, {}, false,
+                  "traffic line refused, altitude: -1000000000"},
+        ParseCase{"AltitudeMissingWhileFast", [](json& l) { l[4] = nullptr; l[18] = nullptr; }, false, {}, {}, false,
+                  "traffic line refused, altitude missing"},
+        ParseCase{"AltitudeMissingWhileSlowIsGround", [](json& l) { l[4] = nullptr; l[18] = nullptr; l[5] = 12; }, true,
+                  [](const LiveRecord& r) { EXPECT_FALSE(r.point.airborne); }, {.parkAirport = lf_schiphol()}},
+        ParseCase{"TrackAbove360", [](json& l) { l[3] = 361; }, false, {}, {}, false, "traffic line refused, track: 361"},
+        ParseCase{"TrackNegative", [](json& l) { l[3] = -0.5; }, false, {}, {}, false,
+                  "traffic line refused, track: -0.5"},
+        ParseCase{"TrackOf360", [](json& l) { l[3] = 360; }, true,
+                  [](const LiveRecord& r) { EXPECT_DOUBLE_EQ(r.point.track, 360); }},
+        ParseCase{"VerticalRateAbsurd", [](json& l) { l[15] = 4e9; }, false, {}, {}, false,
+                  "traffic line refused, vertical rate: 4000000000"},
+        ParseCase{"AngleAbsurd", [](json& l) { l[23] = 1e6; }, false, {}, {}, false,
+                  "traffic line refused, angle: 1000000"},
         // Altitude, the QNH correction and the ground rules.
         ParseCase{"LowQnhPutsOnGround", [](json& l) { l[4] = 250; l[5] = 140; }, true,
                   [](const LiveRecord& r) {
@@ -249,27 +352,56 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(r.origin.empty());
                       EXPECT_TRUE(r.destination.empty());
                   }},
+        ParseCase{"AirportsByIcaoCodeStay", [](json& l) { l[11] = "EGLL"; l[12] = "EHAM"; }, true,
+                  [](const LiveRecord& r) {
+                      EXPECT_EQ(r.origin, "EGLL");
+                      EXPECT_EQ(r.destination, "EHAM");
+                  }},
+        ParseCase{"UnknownAirportsAreNone", [](json& l) { l[11] = "XQZ"; l[12] = "XQZQ"; }, true,
+                  [](const LiveRecord& r) {
+                      EXPECT_TRUE(r.origin.empty());
+                      EXPECT_TRUE(r.destination.empty());
+                  }},
         // A short line reads its missing elements as null.
         ParseCase{"ShortLine", [](json& l) { l.erase(l.begin() + 14, l.end()); l.push_back(0); }, false},
         ParseCase{"NotAnArray", [](json& l) { l = json{{"a", 1}}; }, false, {}, {}, true}));
 
 // The timestamp moves the time source's clock even when the line is dropped.
-TEST(LiveParseClock, DroppedLineStillSetsTimestamp)
+// The base line changed, parsed by the traffic client near Schiphol.
+void lf_parseChanged(const std::function<void(json&)>& change)
 {
+    lf_setScene();
     TrafficClient& tc = trafficClient;
     tc.setPosition(amsterdam);
     rangeNm = 40;
     json line = lf_baseLine();
-    line[0] = "2710";
-    line[10] = 1700000123.25;
+    change(line);
     tc.jsonRecord = line;
     tc.processLine();
-    EXPECT_TRUE(tc.liveRecords.empty());
-    EXPECT_DOUBLE_EQ(latestTrafficTimestamp.load(), 1700000123.25);
+}
+
+TEST(LiveParseClock, DroppedLineStillSetsTimestamp)
+{
+    lf_parseChanged([](json& l) {
+        l[0] = "2710";
+        l[10] = test::lineClock + 123.25;
+    });
+    EXPECT_TRUE(trafficClient.liveRecords.empty());
+    EXPECT_DOUBLE_EQ(latestTrafficTimestamp.load(), test::lineClock + 123.25);
+}
+
+// A stamp no clock can have leaves the time source's clock as it was.
+TEST(LiveParseClock, RefusedStampLeavesTheClock)
+{
+    latestTrafficTimestamp = test::lineClock + 5.0;
+    lf_parseChanged([](json& l) { l[10] = -7e19; });
+    EXPECT_TRUE(trafficClient.liveRecords.empty());
+    EXPECT_DOUBLE_EQ(latestTrafficTimestamp.load(), test::lineClock + 5.0);
 }
 
 TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 {
+    lf_setScene();
     TrafficClient& tc = trafficClient;
     tc.setPosition(amsterdam);
     rangeNm = 40;
@@ -291,6 +423,7 @@ TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
 {
     test::TempDir dir;
     gf_openLog();
+    lf_setScene();
     TrafficClient& tc = trafficClient;
     tc.setPosition(amsterdam);
     rangeNm = 40;

@@ -84,8 +84,8 @@ TEST_F(TrafficReaderTest, BufferedHistoryGoesOutWithItsDelay)
 {
     service.script(standin::bufferedTrafficKey,
                    ScriptedAnswer::withMembers(
-                       {{"data", {{"buffer_2", lf_lines({test::airborneLine("4840d6", 1000.0),
-                                                          test::airborneLine("4840d7", 1000.5)})}}}}));
+                       {{"data", {{"buffer_2", lf_lines({test::airborneLine("4840d6", now + 1000.0),
+                                                          test::airborneLine("4840d7", now + 1000.5)})}}}}));
     trafficClient.latestTimestamp = 5;
     EXPECT_EQ(runLoop(1), 9999);
     ASSERT_EQ(applied.size(), 2U);
@@ -107,7 +107,7 @@ TEST_F(TrafficReaderTest, BufferedHistoryGoesOutWithItsDelay)
 // batch in the slot, a second one dropped while the slot is still full.
 TEST_F(TrafficReaderTest, ScenarioTrafficThroughTheSlot)
 {
-    double clock = 2'000'000'000.0;
+    double clock = static_cast<double>(now);
     std::mutex clockMutex;
     service.configure([&](standin::ServiceSetup& s) {
         s.scenario = standin::gf_demoScenario();
@@ -202,7 +202,9 @@ TEST_F(TrafficReaderTest, ReaderReportsNoDataForLicenceAndStopsWeather)
 // service's status never end the reader.
 TEST_F(TrafficReaderTest, SoftFailuresPollOn)
 {
-    service.configure([](standin::ServiceSetup& s) { s.trafficData = lf_lines({test::airborneLine()}); });
+    service.configure([this](standin::ServiceSetup& s) {
+        s.trafficData = lf_lines({test::airborneLine("4840d6", static_cast<double>(now))});
+    });
     service.script(standin::polledTrafficKey, ScriptedAnswer::withStatus(406, "too fast"), 3);
     service.script(standin::polledTrafficKey, ScriptedAnswer::withBody(""));
     service.script(standin::polledTrafficKey, ScriptedAnswer::withBody("not json"));
@@ -273,7 +275,7 @@ TEST_F(TrafficReaderTest, WithoutGuidReturnsAtOnce)
 TEST_F(TrafficReaderTest, RecordedAnswerReplayedAsItStands)
 {
     const json answer = {{"status", 200}, {"rrl", 3000},
-                         {"data", lf_lines({test::airborneLine("4840d6", 7.0), test::airborneLine("4840d9", 8.0)})}};
+                         {"data", lf_lines({test::airborneLine("4840d6", now + 7.0), test::airborneLine("4840d9", now + 8.0)})}};
     service.configure([&](standin::ServiceSetup& s) { s.recordedTraffic = {answer.dump()}; });
     gf_setTrafficBatchWanted(true);
     runLoop(2);
