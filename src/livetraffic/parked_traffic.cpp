@@ -4,9 +4,11 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
+#include "livetraffic/airport_codes.h"
 #include "livetraffic/line_fields.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/registration_text.h"
+#include "livetraffic/rt_clock.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
@@ -26,6 +28,16 @@ using nlohmann::json;
 
 inline constexpr double parkedHalfHeightDeg = 0.04996402877697842; // 3 nautical miles
 inline constexpr double parkedHalfWidthFeet = 18228.34647;
+// The service reads the box with two decimals: what it sends may lie this far outside ours.
+inline constexpr double parkedBoxMarginDeg = 0.01;
+// An aircraft may stand parked for months; a seen time older than a year
+// (before the time shift) is no time the service meant.
+inline constexpr std::int64_t maxSeenAgeSeconds = 366 * 86400LL + longestTimeShiftSeconds;
+
+// A line with a value that cannot be: logged with the field, dropped.
+struct ParkedLineRefused {
+    std::string text;
+};
 
 std::string lf_replacedType(std::string_view type)
 {
@@ -42,19 +54,47 @@ std::string lf_replacedType(std::string_view type)
 
 std::int64_t lf_seenTime(const json& e)
 {
+    if (!e.is_number())
+        throw std::invalid_argument(std::string("parked time is ") + e.type_name() + ", not a number");
+    // Checked as a double before any cast: a JSON integer too large for 64 bits
+    // arrives as a floating value.
+    const double seconds = e.is_number_float() ? std::trunc(e.get<double>())
+                           : e.is_number_unsigned() ? static_cast<double>(e.get<std::uint64_t>())
+                                                    : static_cast<double>(e.get<std::int64_t>());
+    if (!gf_isPlausibleTime(seconds, rtNow(), maxSeenAgeSeconds))
+        throw ParkedLineRefused{fmt::format("parked line refused, seen time: {}", seconds)};
     if (e.is_number_float())
-        return static_cast<std::int64_t>(std::trunc(e.get<double>()));
-    if (e.is_number_unsigned())
-        return static_cast<std::int64_t>(e.get<std::uint64_t>());
-    if (e.is_number_integer())
-        return e.get<std::int64_t>();
-    throw std::invalid_argument(std::string("parked time is ") + e.type_name() + ", not a number");
+        return static_cast<std::int64_t>(seconds);
+    return e.is_number_unsigned() ? static_cast<std::int64_t>(e.get<std::uint64_t>()) : e.get<std::int64_t>();
+}
+
+// Within the box that was asked for, with the margin of its two-decimal form.
+bool lf_inParkedBox(const QueryBox& box, double lat, double lon)
+{
+    const double m = parkedBoxMarginDeg;
+    if (lat > box.top + m || lat < box.bottom - m)
+        return false;
+    if (box.left <= box.right)
+        return lon >= box.left - m && lon <= box.right + m;
+    // Across 180 degrees of longitude.
+    return lon >= box.left - m || lon <= box.right + m;
+}
+
+// A stand name "EGLC_6" names its airport in front: a stand of another airport
+// of the airports list is not one of the park airport's.
+bool lf_standOfOtherAirport(const std::string& standName, const std::string& parkCode)
+{
+    const std::size_t cut = standName.find('_');
+    if (cut == std::string::npos || cut == 0 || parkCode.empty())
+        return false;
+    const std::string_view prefix = std::string_view(standName).substr(0, cut);
+    return prefix != parkCode && gf_isKnownAirportCode(prefix);
 }
 
 std::string lf_parkedCallsign(std::string_view text)
 {
     if (text == "null" || text.find('@') != std::string_view::npos || text.find("00000") != std::string_view::npos ||
-        text.size() > 8)
+        text.size() > 8 || !gf_isCleanText(text))
         return {};
     if (!text.empty() && text.front() == '.')
         text.remove_prefix(1);
@@ -96,13 +136,19 @@ void TrafficClient::processLine(const std::string& memberName)
         record.halfHour = lf_halfHourOf(lf_seenTime(gf_lineElement(line, 5)));
         readParkedRegistration(record);
         const std::string_view type = gf_elementText(gf_lineElement(line, 3));
-        if (type != "0" && type != "ZZZZ")
+        if (type != "0" && type != "ZZZZ" && gf_isCleanText(type))
             record.type = lf_replacedType(type);
 
-        record.lat = gf_elementNumberOr(gf_lineElement(line, 0), 0.0);
-        record.lon = gf_elementNumberOr(gf_lineElement(line, 1), 0.0);
-        if (gf_isBadTrafficPosition(record.lat, record.lon))
+        // A position that is no number is no position (not 0).
+        const std::optional<double> lat = gf_elementNumber(gf_lineElement(line, 0));
+        const std::optional<double> lon = gf_elementNumber(gf_lineElement(line, 1));
+        record.lat = lat.value_or(0.0);
+        record.lon = lon.value_or(0.0);
+        if (!lat || !lon || gf_isBadTrafficPosition(record.lat, record.lon))
             throw SysErrorException(744, fmt::format("lalo:{}", gf_latLonText({record.lat, record.lon})));
+        // Only aircraft at the park airport are its parked traffic.
+        if (!lf_inParkedBox(parkedBox, record.lat, record.lon))
+            return;
 
         record.callsign = lf_parkedCallsign(gf_elementText(gf_lineElement(line, 6)));
 
@@ -125,15 +171,19 @@ void TrafficClient::processLine(const std::string& memberName)
 
         record.coupledLookedUp = false;
         const json& stand = gf_lineElement(line, 2);
-        if (!stand.is_string())
+        if (!stand.is_string() || !gf_isCleanText(stand.get_ref<const std::string&>()))
             return;
         record.standName = stand.get<std::string>();
+        if (lf_standOfOtherAirport(record.standName, lf_parkAirportPlace().code))
+            return;
 
         const UserPosition user = gf_userPosition();
         if (record.standName == lf_parkReservedStand() ||
             record.standName == lf_parkUserStandName({user.latitude, user.longitude}))
             return;
         parkedRecords.push_back(std::move(record));
+    } catch (const ParkedLineRefused& refused) {
+        gf_log(refused.text);
     } catch (const SysErrorException&) {
         // A bad position: the line is noise.
     } catch (const std::exception& e) {

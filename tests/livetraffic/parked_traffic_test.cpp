@@ -3,6 +3,7 @@
 #include "livetraffic/parked_traffic.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/traffic_client.h"
+#include "refdata/airports.h"
 #include "refdata/dbase.h"
 #include "rt_fixture.h"
 #include "simlink/user_position.h"
@@ -38,6 +39,8 @@ protected:
         dbaseRecords["PH-BXA"] = DbaseRecord{"KLM", "B738", "TRA", false};
         dbaseRecords["D-ABCD"] = DbaseRecord{"DLH", "A320", "", false};
         lightAircraftPar.value = false;
+        airports = {Airport{"EHAM", "AMS", schiphol.lat, schiphol.lon, -11},
+                    Airport{"EHRD", "RTM", 51.9569, 4.4372, -15}};
         gf_authenticateRt();
         ASSERT_FALSE(trafficClient.guid.empty());
     }
@@ -54,6 +57,7 @@ struct LineCase {
     bool kept;
     std::function<void(const ParkedRecord&)> check;
     bool logged = false;
+    const char* refusal = nullptr; // the refusal line written, when one is
 };
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
@@ -71,9 +75,15 @@ TEST_P(ParkedLine, Parse)
     if (c.kept && c.check)
         c.check(records.front());
     EXPECT_EQ(logHas("exception in processLine"), c.logged);
+    if (c.refusal != nullptr)
+        EXPECT_TRUE(logHas(c.refusal)) << c.refusal;
+    else
+        EXPECT_FALSE(logHas("parked line refused"));
 }
 
-const json now = 1700000000;
+// The client's clock is the system's here: seen times are real ones.
+const std::int64_t testNow = gf_systemNow();
+const json now = testNow;
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParkedLine,
@@ -121,13 +131,58 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"StandNotText", "4840d6", json::array({52.31, 4.765, 7, "B738", "", now, "K1"}), false},
         LineCase{"ReservedStand", "4840d6", lf_parked("G3", "B738", "", now, "K1"), false},
         LineCase{"UserStand", "4840d6", lf_parked("F1", "B738", "", now, "K1"), false},
-        LineCase{"WholeNumberPosition", "4840d6", json::array({52, 5, "C7", "B738", "", now, "K1"}), true,
-                 [](const ParkedRecord& r) { EXPECT_DOUBLE_EQ(r.lon, 5.0); }},
         LineCase{"BadPositionSilent", "4840d6", json::array({95.0, 4.7, "C7", "B738", "", now, "K1"}), false},
-        // 1700000000 is 22:13:20 UTC: half hour 44.
-        LineCase{"FloatTimeIsCut", "4840d6", lf_parked("C7", "B738", "", 1700000999.9, "K1"), true, {}},
+        // A latitude as text is no latitude: not 0, and not the park airport's traffic.
+        LineCase{"LatitudeAsText", "4840d6", json::array({"52.31", 4.765, "C7", "B738", "", now, "K1"}), false},
+        LineCase{"LongitudeMissing", "4840d6", json::array({52.31, nullptr, "C7", "B738", "", now, "K1"}), false},
+        // Only the park airport's own parked traffic.
+        LineCase{"OutsideTheParkAirportsBox", "4840d6",
+                 json::array({52.4500, 4.7650, "C7", "B738", "", now, "K1"}), false},
+        LineCase{"StandOfAnotherAirport", "4840d6", lf_parked("EHRD_6", "B738", "", now, "K1"), false},
+        LineCase{"StandWithTheParkAirportsCode", "4840d6", lf_parked("EHAM_C7", "B738", "", now, "K1"), true,
+                 [](const ParkedRecord& r) { EXPECT_EQ(r.standName, "EHAM_C7"); }},
+        LineCase{"StandPrefixThatIsNoAirport", "4840d6", lf_parked("APRON_7", "B738", "", now, "K1"), true},
+        // Control characters reach neither a record nor the log.
+        LineCase{"StandWithCarriageReturn", "4840d6", lf_parked("C7\r", "B738", "", now, "K1"), false},
+        LineCase{"CallsignWithLineFeed", "4840d6", lf_parked("C7", "B738", "", now, "KL\nM1"), true,
+                 [](const ParkedRecord& r) { EXPECT_TRUE(r.callsign.empty()); }},
+        LineCase{"FloatTimeIsCut", "4840d6", lf_parked("C7", "B738", "", static_cast<double>(testNow) - 0.9, "K1"),
+                 true, {}},
         LineCase{"TimeNotNumber", "4840d6", lf_parked("C7", "B738", "", "noon", "K1"), false, {}, true},
+        // Seen times no clock can have, checked before any cast.
+        LineCase{"TimeBeyond64Bits", "4840d6", lf_parked("C7", "B738", "", 7e19, "K1"), false, {}, false,
+                 "parked line refused, seen time: 7e+19"},
+        LineCase{"TimeLargestUnsigned", "4840d6", lf_parked("C7", "B738", "", json(UINT64_MAX), "K1"), false, {},
+                 false, "parked line refused, seen time: "},
+        LineCase{"TimeDaysAhead", "4840d6", lf_parked("C7", "B738", "", testNow + 3 * 86400, "K1"), false, {}, false,
+                 "parked line refused, seen time: "},
+        LineCase{"TimeNegative", "4840d6", lf_parked("C7", "B738", "", -1, "K1"), false, {}, false,
+                 "parked line refused, seen time: -1"},
+        LineCase{"TimeMonthsBack", "4840d6", lf_parked("C7", "B738", "", testNow - 90 * 86400, "K1"), true},
         LineCase{"LineNotArray", "4840d6", json{{"lat", 52.3}}, false, {}, true}));
+
+// Whole numbers are positions too, at a park airport whose box they fall in.
+TEST_F(ParkedTraffic, WholeNumberPosition)
+{
+    gf_trafficParkingHooks().parkAirport = [] { return ParkAirportPlace{"EHAM", {52.0, 5.0}, -11}; };
+    rtParkTrafficOnlyPar.value = true;
+    answerWith({{"4840d6", json::array({52, 5, "C7", "B738", "", now, "K1"})}});
+    ASSERT_TRUE(gf_fetchParkedTraffic());
+    ASSERT_EQ(trafficClient.parkedRecords.size(), 1U);
+    EXPECT_DOUBLE_EQ(trafficClient.parkedRecords[0].lon, 5.0);
+}
+
+// A park airport next to 180 degrees of longitude: its box has two halves.
+TEST_F(ParkedTraffic, BoxAcross180Degrees)
+{
+    gf_trafficParkingHooks().parkAirport = [] { return ParkAirportPlace{"NFFN", {-17.0, 179.99}, 59}; };
+    rtParkTrafficOnlyPar.value = true;
+    answerWith({{"c81e01", json::array({-17.0, -179.99, "B1", "B738", "", now, "FJI1"})},
+                {"c81e02", json::array({-17.0, 179.5, "B2", "B738", "", now, "FJI2"})}});
+    ASSERT_TRUE(gf_fetchParkedTraffic());
+    ASSERT_EQ(trafficClient.parkedRecords.size(), 1U);
+    EXPECT_EQ(trafficClient.parkedRecords[0].standName, "B1");
+}
 
 struct ShapeCase {
     const char* name;
