@@ -6,7 +6,6 @@
 #include "foundation/paths.h"
 #include "foundation/text_files.h"
 #include "foundation/shell_folders.h"
-#include "livetraffic/rt_request.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -53,7 +52,8 @@ std::string lf_readLicenseFile(const std::filesystem::path& file)
     try {
         nlohmann::json licence = nlohmann::json::parse(lines.empty() ? std::string() : lines.front());
         nlohmann::json& key = licence["License"];
-        if (gf_isEmptyJson(key))
+        // Only a missing or null key is "empty"; an empty object or list is no text.
+        if (key.is_null())
             return "?";
         return key.get<std::string>();
     } catch (const nlohmann::json::exception& e) {

@@ -16,6 +16,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace apv {
 
 namespace {
@@ -36,6 +38,29 @@ bool lf_loginFailed(int status)
     default:
         return false;
     }
+}
+
+// Expiries the service can mean: from 1970 to the end of year 9999. Within
+// them the days left fit an int and the subtraction cannot overflow.
+constexpr long long lastExpiry = 253402300799; // 9999-12-31 23:59:59 UTC
+
+// An expiry outside them is an error of the answer, read like a missing one.
+long long lf_expiry(const nlohmann::json& answer)
+{
+    // An unsigned value beyond the signed range reads as negative here.
+    const long long expiry = gf_intMember(answer, "expiry", 0);
+    if (expiry < 0 || expiry > lastExpiry) {
+        gf_logWarning(fmt::format("Authentication: expiry {} out of range", answer.at("expiry").dump()));
+        return 0;
+    }
+    return expiry;
+}
+
+int lf_daysLeft(long long expiry, std::int64_t now)
+{
+    // Both within years 1970..9999 (the clock too, or it is taken as there): no overflow.
+    const long long clampedNow = std::clamp<long long>(now, 0, lastExpiry);
+    return static_cast<int>((expiry - clampedNow) / 86400);
 }
 
 void lf_expiryWarning(int days)
@@ -76,10 +101,10 @@ bool lf_postAuth(int& code)
                 rtProfessional = professional;
                 weatherClient.guid = gf_textMember(a, "GUID", "empty GUID?");
                 result = true;
-                const long long expiry = gf_intMember(a, "expiry", 0);
+                const long long expiry = lf_expiry(a);
                 mainWindow.rtConnected = true;
                 gf_invalidateRegion(headerBand);
-                const int days = static_cast<int>((expiry - rtNow()) / 86400);
+                const int days = lf_daysLeft(expiry, rtNow());
                 mainWindow.licenseText.set(fmt::format("RT {} license, {} day{} left", professional ? "professional" : "standard",
                                               days, gf_pluralS(days)));
                 gf_invalidateRegion(headerBand);

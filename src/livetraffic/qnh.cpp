@@ -19,6 +19,8 @@ std::atomic<std::int32_t> currentQnh{1013};
 
 namespace {
 
+constexpr long long standardQnh = 1013;
+
 void lf_storeQnh(std::int32_t value)
 {
     weatherClient.qnh = value;
@@ -28,6 +30,18 @@ void lf_storeQnh(std::int32_t value)
     ReaderState noData = READER_NO_DATA;
     mainWindow.weatherState.compare_exchange_strong(noData, READER_OK);
     gf_invalidateRegion(headerBand);
+}
+
+// The service's answer for a place without weather: station "UNKN" and the
+// standard pressure. It tells nothing, so a real QNH already held stays.
+bool lf_placeholderOverHeldQnh(const nlohmann::json& data, long long value)
+{
+    if (value != standardQnh || weatherClient.qnh == standardQnh)
+        return false;
+    const auto it = data.find("ICAO");
+    const std::string station =
+        it != data.end() && it->is_string() ? it->get<std::string>() : weatherClient.metarIcao;
+    return station == "UNKN";
 }
 
 } // namespace
@@ -68,6 +82,10 @@ void gf_applyWeatherQnh(nlohmann::json& answer, const std::string& answerText)
     if (converted && value > 1080)
         value = std::llround(static_cast<double>(value) * 0.33865307);
     if (value >= 930 && value <= 1080) {
+        if (lf_placeholderOverHeldQnh(data, value)) {
+            gf_logWarning(fmt::format("Placeholder QNH of UNKN, {} kept", weatherClient.qnh));
+            return;
+        }
         if (value != weatherClient.qnh || value == 1013)
             lf_storeQnh(static_cast<std::int32_t>(value));
         return;

@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace apv {
 
 namespace {
@@ -23,7 +25,15 @@ bool lf_stopping() { return wc.stopRequested.load(); }
 
 void lf_waitInterval() { gf_rtWait(wc.wrrl, &wc.stopRequested); }
 
-long long lf_altitudeFeet(double altitude) { return altitude < 1.0 ? 0 : static_cast<long long>(altitude); }
+// The simulator's altitude, checked before the cast: NaN and below 1 foot give 0,
+// and nothing beyond any flight level goes out.
+long long lf_altitudeFeet(double altitude)
+{
+    constexpr double highest = 1e6;
+    if (!(altitude >= 1.0))
+        return 0;
+    return static_cast<long long>(std::min(altitude, highest));
+}
 
 // What one weather request did with the loop.
 enum class Cycle { Next, Leave };

@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SeveralLines", "{\r\n\"License\":\"AAA-111\"\r\n}\r\n", std::nullopt, 901, "", false},
         Case{"EmptyFile", "", std::nullopt, 901, "", false},
         Case{"LicenseNotText", R"({"License":12345})", std::nullopt, 901, "", false},
+        // Empty, but no text: not the missing key's "?".
+        Case{"LicenseEmptyObject", R"({"License":{}})", std::nullopt, 901, "", false},
+        Case{"LicenseEmptyList", R"({"License":[]})", std::nullopt, 901, "", false},
         Case{"CrLfAfterLine", keyA + "\r\n", std::nullopt, 0, "AAA-111", true}),
     [](const auto& info) { return info.param.name; });
 

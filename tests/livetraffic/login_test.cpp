@@ -155,6 +155,46 @@ INSTANTIATE_TEST_SUITE_P(
                       ExpiryCase{"Professional", 100 * 86400, 2, "RT professional license, 100 days left", false}),
     [](const auto& info) { return info.param.name; });
 
+struct AbsurdExpiryCase {
+    const char* name;
+    json expiry;
+};
+
+void PrintTo(const AbsurdExpiryCase& c, std::ostream* os) { *os << c.name; }
+
+class AbsurdExpiry : public LoginTest, public ::testing::WithParamInterface<AbsurdExpiryCase> {};
+
+// An expiry outside 1970..9999 is an error of the answer: read as a missing one,
+// with no overflow on the way to the days left.
+TEST_P(AbsurdExpiry, IsReadLikeAMissingOne)
+{
+    const AbsurdExpiryCase& c = GetParam();
+    service.script(standin::authPath, ScriptedAnswer::withMembers({{"expiry", c.expiry}}));
+    gf_authenticateRt();
+    EXPECT_FALSE(trafficClient.guid.empty());
+    EXPECT_EQ(mainWindow.licenseText.get(),
+              fmt::format("RT standard license, {} day left", static_cast<int>(-now / 86400)));
+    EXPECT_TRUE(logHas(fmt::format("===> Authentication: expiry {} out of range", c.expiry.dump())));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Expiries, AbsurdExpiry,
+    ::testing::Values(AbsurdExpiryCase{"SmallestInt64", json(INT64_MIN)},
+                      AbsurdExpiryCase{"LargestInt64", json(INT64_MAX)},
+                      AbsurdExpiryCase{"LargestUnsigned", json(UINT64_MAX)},
+                      AbsurdExpiryCase{"Before1970", json(-1)},
+                      AbsurdExpiryCase{"AfterYear9999", json(253402300800LL)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(LoginTest, ExpiryAtTheEndOfYear9999IsTaken)
+{
+    service.script(standin::authPath, ScriptedAnswer::withMembers({{"expiry", 253402300799LL}}));
+    gf_authenticateRt();
+    EXPECT_EQ(mainWindow.licenseText.get(),
+              fmt::format("RT standard license, {} days left", static_cast<int>((253402300799LL - now) / 86400)));
+    EXPECT_FALSE(logHas("out of range"));
+}
+
 TEST_F(LoginTest, AnswerWithOnlyAStatusTakesTheDefaults)
 {
     service.script(standin::authPath, ScriptedAnswer::withMembers({{"GUID", nullptr},

@@ -6,6 +6,7 @@
 #include "livetraffic/weather_reader.h"
 #include "rt_fixture.h"
 
+#include <cmath>
 #include <thread>
 
 using namespace apv;
@@ -115,12 +116,65 @@ TEST_F(WeatherTest, AcceptedQnhTurnsNoDataIntoOk)
     EXPECT_EQ(mainWindow.weatherState.load(), READER_OK);
 }
 
+struct PlaceholderCase {
+    const char* name;
+    std::int32_t held;  // the QNH stored before, 0: none yet
+    json answer;        // the "data" of the answer
+    std::int32_t inUse; // the QNH afterwards
+    bool warned;
+};
+
+void PrintTo(const PlaceholderCase& c, std::ostream* os) { *os << c.name; }
+
+class QnhPlaceholder : public WeatherTest, public ::testing::WithParamInterface<PlaceholderCase> {};
+
+// The service's answer for a place without weather ("UNKN", standard pressure)
+// never replaces a QNH it really gave.
+TEST_P(QnhPlaceholder, KeepsARealQnh)
+{
+    const PlaceholderCase& c = GetParam();
+    if (c.held != 0) {
+        json held = {{"data", {{"ICAO", "EHAM"}, {"QNH", c.held}}}};
+        gf_applyWeatherQnh(held, held.dump());
+    }
+    json answer = {{"status", 200}, {"data", c.answer}};
+    gf_applyWeatherQnh(answer, answer.dump());
+    EXPECT_EQ(weatherClient.qnh, c.inUse);
+    EXPECT_EQ(currentQnh.load(), c.inUse);
+    EXPECT_EQ(trafficClient.qnh.load(), c.inUse);
+    EXPECT_EQ(mainWindow.qnhDisplay.load(), c.inUse);
+    EXPECT_EQ(logHas("===> Placeholder QNH of UNKN, 1021 kept"), c.warned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, QnhPlaceholder,
+    ::testing::Values(
+        PlaceholderCase{"OverARealQnh", 1021, {{"ICAO", "UNKN"}, {"QNH", 1013}}, 1021, true},
+        PlaceholderCase{"FloatingOverARealQnh", 1021, {{"ICAO", "UNKN"}, {"QNH", 1013.25}}, 1021, true},
+        PlaceholderCase{"FirstQnhOfTheRun", 0, {{"ICAO", "UNKN"}, {"QNH", 1013}}, 1013, false},
+        PlaceholderCase{"RealStationWithStandardPressure", 1021, {{"ICAO", "EHAM"}, {"QNH", 1013}}, 1013, false},
+        PlaceholderCase{"UnknownStationWithARealPressure", 1021, {{"ICAO", "UNKN"}, {"QNH", 1008}}, 1008, false}),
+    [](const auto& info) { return info.param.name; });
+
+// An answer without its station is about the station asked for.
+TEST_F(WeatherTest, PlaceholderOfTheStationAskedFor)
+{
+    json held = {{"data", {{"QNH", 1021}}}};
+    gf_applyWeatherQnh(held, held.dump());
+    weatherClient.metarIcao = "UNKN";
+    json answer = {{"data", {{"QNH", 1013}}}};
+    gf_applyWeatherQnh(answer, answer.dump());
+    EXPECT_EQ(currentQnh.load(), 1021);
+}
+
 TEST_F(WeatherTest, RequestsCarryPositionAltitudeAndStation)
 {
     const struct {
         double altitude;
         const char* sent;
-    } cases[] = {{1234.9, "1234"}, {0.7, "0"}, {-20.0, "0"}, {1.0, "1"}};
+    } cases[] = {{1234.9, "1234"}, {0.7, "0"}, {-20.0, "0"}, {1.0, "1"},
+                 // From the simulator, checked before the cast.
+                 {std::nan(""), "0"}, {1e300, "1000000"}};
     weatherClient.toffset = -90;
     for (const auto& c : cases) {
         UserPosition p = gf_userPositionCopy();
