@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <mutex>
@@ -99,7 +100,10 @@ void lf_runUpdateSteps(const Version& old, const Version& running)
         lf_removeFile(installerFileName);
     if (const std::optional<int> stored = lf_storedInt(autoRangeAboveHeightPar.key);
         stored && *stored <= lastFlightLevel) {
-        autoRangeAboveHeightPar.set(*stored * feetPerFlightLevel);
+        // The bounds first, as a flight level: any stored int then multiplies without overflow.
+        const int level = std::clamp(*stored, autoRangeAboveHeightPar.minimum / feetPerFlightLevel,
+                                     autoRangeAboveHeightPar.maximum / feetPerFlightLevel);
+        autoRangeAboveHeightPar.set(level * feetPerFlightLevel);
         gf_showIntValue(autoRangeAboveHeightPar);
     }
     holdingThresholdMetersPar.set(holdingThresholdMetersPar.defaultValue);

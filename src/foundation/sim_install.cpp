@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <string_view>
 
 namespace apv {
@@ -40,6 +41,17 @@ fs::path lf_steamFolderName()
 }
 
 const fs::path& lf_officialFolderName() { return lf_is2020() ? officialFolderName : official2024FolderName; }
+
+// A folder named by a file (UserCfg.opt) may be anything: one the file system
+// cannot even test (a name too long, say) is not there, never an error.
+bool lf_existsNamedByFile(const fs::path& folder)
+{
+    std::error_code ec;
+    const bool found = fs::exists(folder, ec);
+    if (ec && ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory)
+        gf_log(fmt::format("InstalledPackagesPath not usable: {}", ec.message()));
+    return found && !ec;
+}
 
 // Texts that come from Windows name folders with '\'; here the separator is '/'.
 fs::path lf_pathFromWindowsText(std::string text)
@@ -87,7 +99,7 @@ bool lf_parseInstalledPackagesPath(fs::path& result, const std::string& line)
     result.clear();
     if (!text.empty()) {
         fs::path folder = lf_pathFromWindowsText(text);
-        if (fs::exists(folder))
+        if (lf_existsNamedByFile(folder))
             result = std::move(folder);
     }
     return true;
@@ -114,8 +126,10 @@ fs::path lf_installedPackagesPath()
 
 bool lf_isPackagesRoot(const fs::path& folder)
 {
-    return !folder.empty() && fs::exists(folder) && fs::is_directory(folder / communityFolderName) &&
-           fs::is_directory(folder / lf_officialFolderName());
+    // The root may come from UserCfg.opt: tested by the error-code forms.
+    std::error_code ec;
+    return !folder.empty() && fs::exists(folder, ec) && fs::is_directory(folder / communityFolderName, ec) &&
+           fs::is_directory(folder / lf_officialFolderName(), ec);
 }
 
 } // namespace

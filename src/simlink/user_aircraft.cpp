@@ -20,6 +20,8 @@
 #include "simlink/queues.h"
 #include "simlink/user_details.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -41,6 +43,7 @@ int userCategory = 0;
 // Link thread only.
 LatLon lastUserLatLon;
 std::string lastUserStandName;
+bool zuluRefusalLogged = false;
 
 constexpr double jumpNm = 10;
 
@@ -85,8 +88,17 @@ void lf_onUserPosition(const SimConnectRecvSimObjectDataMsg& message)
         lf_showUserStand({});
     lastUserStandName = stand;
 
-    if (rtProfessional)
-        simTimeSeconds = gf_zuluSeconds(p.zuluYear, p.zuluDayOfYear, p.zuluTime);
+    if (rtProfessional) {
+        if (const auto seconds = gf_zuluSeconds(p.zuluYear, p.zuluDayOfYear, p.zuluTime)) {
+            simTimeSeconds = *seconds;
+            zuluRefusalLogged = false;
+        } else if (!zuluRefusalLogged) {
+            // Once until a date passes again: the answer comes every second.
+            gf_log(fmt::format("zulu date refused: year {}, day {}, time {}", p.zuluYear, p.zuluDayOfYear,
+                               p.zuluTime));
+            zuluRefusalLogged = true;
+        }
+    }
     userObjectId = message.objectId;
 }
 
@@ -146,10 +158,16 @@ void lf_setUserModelResult(double halfSpanNm, int category)
     userCategory = category;
 }
 
-std::int64_t gf_zuluSeconds(std::int64_t year, std::int64_t dayOfYear, std::int64_t secondsOfDay)
+std::optional<std::int64_t> gf_zuluSeconds(std::int64_t year, std::int64_t dayOfYear, std::int64_t secondsOfDay)
 {
     using namespace std::chrono;
-    const sys_days first = std::chrono::year(static_cast<int>(year)) / January / 1;
+    // Checked before any narrowing or arithmetic: the block comes from outside.
+    if (year < 1 || year > 9999 || secondsOfDay < 0 || secondsOfDay >= 86400)
+        return std::nullopt;
+    const std::chrono::year y(static_cast<int>(year));
+    if (dayOfYear < 1 || dayOfYear > (y.is_leap() ? 366 : 365))
+        return std::nullopt;
+    const sys_days first = y / January / 1;
     const auto days = first.time_since_epoch().count() + (dayOfYear - 1);
     return days * 86400 + secondsOfDay;
 }
@@ -241,6 +259,7 @@ void gf_resetUserAircraft()
     userObjectId = initialUserObjectId;
     lastUserLatLon = {};
     lastUserStandName.clear();
+    zuluRefusalLogged = false;
     gf_clearUserStandCache();
 }
 

@@ -30,8 +30,10 @@ UserPosition gf_requestUserPosition();
 // Asks once for the title and then the model.
 void gf_requestUserTitleAndModel();
 
-// Seconds since 1970 of a zulu day of the year (1 = 1 January) and time of day.
-std::int64_t gf_zuluSeconds(std::int64_t year, std::int64_t dayOfYear, std::int64_t secondsOfDay);
+// Seconds since 1970 of a zulu day of the year (1 = 1 January) and time of day;
+// none for a date outside the calendar (year 1..9999, a day of that year,
+// 0..86399 seconds).
+std::optional<std::int64_t> gf_zuluSeconds(std::int64_t year, std::int64_t dayOfYear, std::int64_t secondsOfDay);
 
 // The restart's reset of what the link knows of the user aircraft.
 void gf_resetUserAircraft();

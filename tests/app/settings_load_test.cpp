@@ -191,6 +191,34 @@ TEST_F(SettingsLoadTest, AHeightAboveAFlightLevelIsLeftAsItIs)
     EXPECT_EQ(autoRangeAboveHeightPar.value, 18000);
 }
 
+struct FlightLevelCase {
+    const char* stored;
+    int feet;
+};
+
+void PrintTo(const FlightLevelCase& c, std::ostream* os) { *os << c.stored; }
+
+class FlightLevelUpdate : public SettingsLoadTest, public ::testing::WithParamInterface<FlightLevelCase> {};
+
+// A flight level of any size becomes feet within the setting's bounds, with
+// no overflow of the multiplication on the way.
+TEST_P(FlightLevelUpdate, BecomesFeetWithinTheBounds)
+{
+    writeParameters(fmt::format(R"(<parameter name="PROGRAM_VERSION" value="10.8.0"/>
+<parameter name="AUTO_RANGE_ABOVE_HEIGHT" value="{}"/>
+)",
+                                GetParam().stored));
+    lf_loadParameters(running);
+    EXPECT_EQ(autoRangeAboveHeightPar.value, GetParam().feet);
+    EXPECT_EQ(stored("AUTO_RANGE_ABOVE_HEIGHT"), std::to_string(GetParam().feet));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredValues, FlightLevelUpdate,
+                         ::testing::Values(FlightLevelCase{"-99999999", 18000}, FlightLevelCase{"-2147483648", 18000},
+                                           FlightLevelCase{"0", 18000}, FlightLevelCase{"179", 18000},
+                                           FlightLevelCase{"180", 18000}, FlightLevelCase{"255", 25500},
+                                           FlightLevelCase{"400", 40000}));
+
 TEST_F(SettingsLoadTest, LoadBringsTheRangeWithinItsBounds)
 {
     struct Case {

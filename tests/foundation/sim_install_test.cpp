@@ -226,6 +226,35 @@ TEST_F(SimInstall, UserCfgLinesThatGiveNoRoot)
     }
 }
 
+// A folder the file system cannot even test (a name longer than it allows) is
+// no root: an empty path and its log lines, never a thrown error.
+TEST_F(SimInstall, UserCfgFolderTooLongForTheFileSystem)
+{
+    select(Edition::msfs2020);
+    const fs::path cfg = localAppData / "Packages/Microsoft.FlightSimulator_8wekyb3d8bbwe/LocalCache/UserCfg.opt";
+    std::string deep = dir.path().string();
+    for (int i = 0; i < 40; ++i)
+        deep += "/" + std::string(200, 'p');
+    const struct {
+        const char* name;
+        std::string folder;
+    } cases[] = {
+        {"one name too long", (dir / std::string(300, 'x')).string()},
+        {"whole path too long", deep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeUserCfg(cfg, "InstalledPackagesPath \"" + c.folder + "\"\r\n");
+        restartLog();
+        fs::path found;
+        ASSERT_NO_THROW(found = gf_findPackagesRoot());
+        EXPECT_EQ(found, fs::path());
+        const std::string text = log();
+        EXPECT_NE(text.find("InstalledPackagesPath not usable: "), std::string::npos) << text;
+        EXPECT_NE(text.find("UserCfg.opt: InstalledPackagesPath=???\r\n"), std::string::npos) << text;
+    }
+}
+
 // UserCfg.opt comes from Windows: its folder may be written with either separator.
 TEST_F(SimInstall, UserCfgFolderWithEitherSeparator)
 {

@@ -13,9 +13,13 @@
 #include "parking/stands.h"
 #include "parking/user_stand.h"
 #include "simlink/ids.h"
+#include "simlink/link_internal.h"
 #include "simlink/user_aircraft.h"
 
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <new>
 
 namespace apv::test {
 namespace {
@@ -135,6 +139,69 @@ TEST(ZuluSeconds, CountsDaysInTheGregorianCalendar)
         SCOPED_TRACE(c.posix);
         EXPECT_EQ(gf_zuluSeconds(c.year, c.day, c.time), c.posix);
     }
+}
+
+// The block comes from outside: values beyond the calendar are refused before
+// any narrowing or arithmetic.
+TEST(ZuluSeconds, RefusesWhatNoCalendarHas)
+{
+    constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t small = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        const char* name;
+        std::int64_t year, day, time;
+    } refused[] = {
+        {"year 0", 0, 1, 0},           {"year 10000", 10000, 1, 0},       {"largest year", big, 1, 0},
+        {"smallest year", small, 1, 0}, {"day 0", 2024, 0, 0},           {"day 366 of 2023", 2023, 366, 0},
+        {"day 367", 2024, 367, 0},     {"largest day", 2024, big, 0},     {"smallest day", 2024, small, 0},
+        {"time -1", 2024, 1, -1},      {"time 86400", 2024, 1, 86400},   {"largest time", 2024, 1, big},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(gf_zuluSeconds(c.year, c.day, c.time), std::nullopt);
+    }
+    EXPECT_EQ(gf_zuluSeconds(1, 1, 0), -62135596800);
+    EXPECT_EQ(gf_zuluSeconds(9999, 365, 86399), 253402300799);
+}
+
+// An absurd date in a position answer leaves the simulator time as it was,
+// with one log line until a real date comes again.
+TEST(ZuluBlock, AbsurdDateLeavesTheSimulatorTime)
+{
+    TempDir dir;
+    gf_openLog();
+    const auto answer = [](std::int64_t year, std::int64_t day, std::int64_t time) {
+        alignas(SimConnectRecvSimObjectDataMsg) unsigned char buffer[sizeof(SimConnectRecvSimObjectDataMsg) +
+                                                                     sizeof(UserPosition)] = {};
+        auto* message = new (buffer) SimConnectRecvSimObjectDataMsg{};
+        message->requestId = gf_id(RequestId::UserPosition);
+        message->objectId = 7;
+        UserPosition p;
+        p.latitude = 50.0;
+        p.longitude = 8.0;
+        p.zuluYear = year;
+        p.zuluDayOfYear = day;
+        p.zuluTime = time;
+        std::memcpy(&message->data, &p, sizeof p);
+        lf_onSimObjectData(*message);
+    };
+    rtProfessional = true;
+    simTimeSeconds = 1709251200;
+    answer(std::numeric_limits<std::int64_t>::max(), 1, 0);
+    answer(2024, std::numeric_limits<std::int64_t>::min(), 0);
+    EXPECT_EQ(simTimeSeconds, 1709251200);
+    answer(2025, 1, 0);
+    EXPECT_EQ(simTimeSeconds, 1735689600);
+    answer(2024, 1, 1LL << 62);
+    EXPECT_EQ(simTimeSeconds, 1735689600);
+    rtProfessional = false;
+    gf_closeLog();
+    const auto lines = fileLines(dir / "Log.txt");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("zulu date refused: year ", 0) == 0; }),
+              2);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "zulu date refused: year 9223372036854775807, day 1, time 0"),
+              lines.end());
 }
 
 TEST_F(UserAircraftLink, OnGroundAnswerTicksTheSecondButWaitsForAKnownPosition)
