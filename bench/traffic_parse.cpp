@@ -1,6 +1,7 @@
 // A traffic answer of 400 aircraft: parsed and run through the live-line
 // filters, against a bare JSON parse of the same text.
 #include "shell/run_state.h"
+#include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
 #include "livetraffic/traffic_records.h"
 
@@ -47,6 +48,8 @@ void BM_ParseAndProcessLine(benchmark::State& state)
     apv::TrafficClient& tc = apv::trafficClient;
     tc.setPosition({52.3086, 4.7639});
     apv::rangeNm = 100;
+    // The lines' stamps must lie near "now", or they are refused unread.
+    apv::rtNow = [] { return std::int64_t{1700000000}; };
     std::size_t kept = 0;
     for (auto _ : state) {
         json j = json::parse(answer);
