@@ -103,6 +103,8 @@ void BM_DrainAgainstBareWrite(benchmark::State& state)
     const std::string bytes = sim.takeReceivedBytes();
     sim.recordReceivedBytes(false);
     const int fd = apv::gf_simConnectSocket(apv::simConnectHandle);
+    // Both writes are measured alone: the stand-in takes them in between.
+    sim.serveInBackground(false);
 
     std::vector<double> drains, bares;
     for (auto _ : state) {

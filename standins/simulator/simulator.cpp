@@ -72,6 +72,7 @@ struct Simulator::Impl {
     bool recording = false;
     std::string recorded; // what the client wrote while recording
     std::atomic<bool> stop{false};
+    std::atomic<bool> background{true}; // the server thread takes in the client's calls itself
     std::thread server;
 
     std::vector<std::string> traceLines;
@@ -626,6 +627,10 @@ void Simulator::Impl::run()
             }
             continue;
         }
+        if (!background) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
         pollfd p{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
         ::poll(&p, 1, 1);
         std::lock_guard lock(m);
@@ -901,6 +906,8 @@ std::string Simulator::takeReceivedBytes()
     impl_->catchUp();
     return std::exchange(impl_->recorded, {});
 }
+
+void Simulator::serveInBackground(bool on) { impl_->background = on; }
 
 void Simulator::dropConnection()
 {

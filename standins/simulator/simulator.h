@@ -112,6 +112,11 @@ public:
     // the client against a bare write of the same bytes); taking it empties it.
     void recordReceivedBytes(bool on);
     std::string takeReceivedBytes();
+    // On (as it starts) the stand-in's own thread takes in the client's calls
+    // as they arrive and sends its frames; off, it does nothing on its own and
+    // the calls wait in the socket for the next public operation. Off lets a
+    // measurement of the client run without the stand-in's work in its way.
+    void serveInBackground(bool on);
     // The socket is shut without a quit message.
     void dropConnection();
 
