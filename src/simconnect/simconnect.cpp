@@ -1,16 +1,23 @@
+// Our SimConnect layer: calls as frames gathered in a buffer and written in one
+// go, the dispatch of what the simulator sent, and the open and close handshakes.
 #include "simconnect/simconnect.h"
-
-#include <atomic>
 
 #include "simconnect/wire.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -20,11 +27,29 @@ std::atomic<int> simConnectReplyWaitMs{10000};
 
 namespace {
 
+// Held calls are written once this much has gathered; one frame's commands
+// (a thousand positions and a few hundred events) stay well below it.
+constexpr std::size_t flushAtBytes = 256 * 1024;
+
+constexpr std::size_t dataHeadBytes = sizeof(SimConnectRecvSimObjectDataMsg) - sizeof(std::uint32_t);
+
+struct Message {
+    std::string bytes;
+    std::size_t room; // what the dispatch hands on: the message padded with zeros to its record
+};
+
 struct Connection {
     int fd = -1;
-    // One call or one read of the socket at a time: a call waits for its own reply.
+    // One thread at a time on the buffers, the counters and the socket. A hold
+    // keeps it locked until its flush, so that the holder's calls (a frame's
+    // thousand) need not take it one by one; other threads wait for the flush.
     std::mutex io;
-    std::deque<std::string> waiting; // messages read, not yet dispatched
+    std::atomic<std::thread::id> holder{}; // the thread whose hold has io locked
+    FrameBuffer out;              // frames of calls not written yet
+    std::string in;               // bytes read that make no whole frame yet
+    std::deque<Message> waiting;  // messages read, not dispatched yet
+    std::optional<HRESULT> reply; // the simulator's answer to the open or the close
+    std::map<std::uint32_t, std::size_t> blockBytes; // fixed part of each definition's data block
     std::uint32_t nextSendId = 1;
     std::uint32_t lastSendId = 0;
     bool lost = false;
@@ -32,28 +57,158 @@ struct Connection {
 
 Connection* lf_connection(SimConnectHandle handle) { return static_cast<Connection*>(handle); }
 
+bool lf_holdIsMine(const Connection& c) { return c.holder.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
 
-// Reads one frame for a call waiting on its reply; messages read on the way are kept.
+// The connection to oneself for the length of a scope: locked, unless this
+// thread's hold has it locked already.
+class Access {
+public:
+    explicit Access(Connection& c) : c_(c), mine_(lf_holdIsMine(c))
+    {
+        if (!mine_)
+            c_.io.lock();
+    }
+    ~Access()
+    {
+        if (!mine_)
+            c_.io.unlock();
+    }
+    Access(const Access&) = delete;
+    Access& operator=(const Access&) = delete;
+    bool held() const { return mine_; }
+
+private:
+    Connection& c_;
+    bool mine_;
+};
+
+// With io locked, by a hold or not: a hold ends and the lock goes with it.
+void lf_endHold(Connection& c)
+{
+    c.holder.store(std::thread::id(), std::memory_order_relaxed);
+    c.io.unlock();
+}
+
+std::size_t lf_typeBytes(std::uint32_t datumType)
+{
+    switch (datumType) {
+    case simConnectTypeInt64:
+    case simConnectTypeFloat64: return 8;
+    case simConnectTypeString32: return 32;
+    default: return 0; // texts of variable length are bounded by the message's own size
+    }
+}
+
+// The record a message of this kind is read as. A shorter message is padded
+// with zeros up to it, so a handler reading the record's fields (or, for a data
+// answer, a block of any definition of the connection) stays inside.
+std::size_t lf_recordBytes(const Connection& c, std::uint32_t id)
+{
+    switch (id) {
+    case simConnectRecvException: return sizeof(SimConnectRecvExceptionMsg);
+    case simConnectRecvOpen: return sizeof(SimConnectRecvOpenMsg);
+    case simConnectRecvEvent: return sizeof(SimConnectRecvEventMsg);
+    case simConnectRecvEventObjectAddRemove: return sizeof(SimConnectRecvEventObjectAddRemoveMsg);
+    case simConnectRecvEventFilename: return sizeof(SimConnectRecvEventFilenameMsg);
+    case simConnectRecvEventFrame: return sizeof(SimConnectRecvEventFrameMsg);
+    case simConnectRecvSimObjectData:
+    case simConnectRecvSimObjectDataByType: {
+        std::size_t largest = 0;
+        for (const auto& [define, bytes] : c.blockBytes)
+            largest = std::max(largest, bytes);
+        return std::max(sizeof(SimConnectRecvSimObjectDataMsg), dataHeadBytes + largest);
+    }
+    default: return sizeof(SimConnectRecv);
+    }
+}
+
+void lf_keepMessage(Connection& c, std::string_view bytes)
+{
+    if (bytes.size() < sizeof(SimConnectRecv))
+        return;
+    std::uint32_t id;
+    std::memcpy(&id, bytes.data() + offsetof(SimConnectRecv, id), sizeof id);
+    c.waiting.push_back({std::string(bytes), std::max(bytes.size(), lf_recordBytes(c, id))});
+}
+
+// Takes the whole frames read so far; false for a broken one.
+bool lf_takeFrames(Connection& c)
+{
+    std::string_view rest(c.in);
+    try {
+        while (auto body = gf_takeFrame(rest)) {
+            Reader r(*body);
+            const auto kind = static_cast<FrameKind>(r.u32());
+            if (kind == FrameKind::Message)
+                lf_keepMessage(c, r.rest());
+            else if (kind == FrameKind::Reply)
+                c.reply = r.i32();
+        }
+    } catch (const WireError&) {
+        c.in.clear();
+        return false;
+    }
+    c.in.erase(0, c.in.size() - rest.size());
+    return true;
+}
+
+void lf_readWhatCame(Connection& c)
+{
+    const bool open = gf_readAvailable(c.fd, c.in);
+    if (!lf_takeFrames(c) || !open)
+        c.lost = true;
+}
+
+bool lf_flush(Connection& c)
+{
+    if (!c.out.empty() && !c.lost && !gf_writeAll(c.fd, c.out.view(), simConnectReplyWaitMs.load()))
+        c.lost = true;
+    c.out.clear();
+    return !c.lost;
+}
+
+// For the open and the close, which wait for the simulator; messages read on the way are kept.
 HRESULT lf_awaitReply(Connection& c)
 {
+    c.reply.reset();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(simConnectReplyWaitMs.load());
     for (;;) {
-        auto frame = gf_readFrame(c.fd, simConnectReplyWaitMs.load());
-        if (!frame || frame->empty()) {
+        if (c.reply)
+            return *c.reply;
+        if (c.lost)
+            return simConnectFail;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0 || !gf_waitReadable(c.fd, static_cast<int>(left))) {
             c.lost = true;
             return simConnectFail;
         }
-        Reader r(*frame);
-        try {
-            const auto kind = static_cast<FrameKind>(r.u32());
-            if (kind == FrameKind::Reply)
-                return r.i32();
-            if (kind == FrameKind::Message)
-                c.waiting.emplace_back(r.rest());
-        } catch (const WireError&) {
-            c.lost = true;
-            return simConnectFail;
-        }
+        lf_readWhatCame(c);
     }
+}
+
+std::uint32_t lf_nextSendId(Connection& c)
+{
+    c.lastSendId = c.nextSendId++;
+    return c.lastSendId;
+}
+
+// Appends the call's frame with the next send id; the caller holds the lock.
+template <class Fill>
+void lf_append(Connection& c, Function f, Fill fill)
+{
+    Writer w(c.out, FrameKind::Call);
+    w.u32(static_cast<std::uint32_t>(f)).u32(lf_nextSendId(c));
+    fill(w);
+    w.finish();
+}
+
+// A call's frame is in the buffer: written now, unless a hold keeps it for the flush.
+HRESULT lf_sendOrHold(Connection& c, const Access& access)
+{
+    if (access.held() && c.out.size() < flushAtBytes)
+        return simConnectOk;
+    return lf_flush(c) ? simConnectOk : simConnectFail;
 }
 
 template <class Fill>
@@ -62,19 +217,44 @@ HRESULT lf_call(SimConnectHandle handle, Function f, Fill fill)
     Connection* c = lf_connection(handle);
     if (!c)
         return simConnectFail;
-    std::lock_guard lock(c->io);
+    const Access access(*c);
     if (c->lost)
         return simConnectFail;
-    const std::uint32_t sendId = c->nextSendId++;
-    c->lastSendId = sendId;
-    Writer w(FrameKind::Call);
-    w.u32(static_cast<std::uint32_t>(f)).u32(sendId);
-    fill(w);
-    if (!gf_sendFrame(c->fd, w.frame())) {
-        c->lost = true;
+    lf_append(*c, f, fill);
+    return lf_sendOrHold(*c, access);
+}
+
+// The same for a call whose arguments are all u32, with a block of bytes after
+// them when given (a data block): the frame's room is taken at once and the
+// words are put straight in, which keeps a frame's thousand positions cheap.
+template <std::size_t N>
+HRESULT lf_callWords(SimConnectHandle handle, Function f, const std::array<std::uint32_t, N>& args,
+                     const void* block = nullptr, std::uint32_t blockBytes = 0)
+{
+    Connection* c = lf_connection(handle);
+    if (!c)
         return simConnectFail;
+    const Access access(*c);
+    if (c->lost)
+        return simConnectFail;
+    const std::size_t words = 4 + N + (block ? 1 : 0); // length, kind, function, send id, arguments, block length
+    const std::uint32_t sendId = lf_nextSendId(*c);
+    char* to = c->out.grab(words * 4 + blockBytes);
+    const auto put = [&to](std::uint32_t v) {
+        std::memcpy(to, &v, sizeof v);
+        to += sizeof v;
+    };
+    put(static_cast<std::uint32_t>((words - 1) * 4 + blockBytes)); // the body: all but the length itself
+    put(static_cast<std::uint32_t>(FrameKind::Call));
+    put(static_cast<std::uint32_t>(f));
+    put(sendId);
+    for (const std::uint32_t a : args)
+        put(a);
+    if (block) {
+        put(blockBytes);
+        std::memcpy(to, block, blockBytes);
     }
-    return lf_awaitReply(*c);
+    return lf_sendOrHold(*c, access);
 }
 
 const char* lf_orEmpty(const char* s) { return s ? s : ""; }
@@ -99,15 +279,20 @@ HRESULT SimConnect_Open(SimConnectHandle* handle, const char* name, void*, std::
         ::close(fd);
         return simConnectFail;
     }
-    auto* c = new Connection;
+    auto c = std::make_unique<Connection>();
     c->fd = fd;
-    const HRESULT result = lf_call(c, Function::Open, [&](Writer& w) { w.text(lf_orEmpty(name)).u32(configIndex); });
+    c->out.reserve(flushAtBytes + 64 * 1024);
+    HRESULT result;
+    {
+        std::lock_guard lock(c->io);
+        lf_append(*c, Function::Open, [&](Writer& w) { w.text(lf_orEmpty(name)).u32(configIndex); });
+        result = lf_flush(*c) ? lf_awaitReply(*c) : simConnectFail;
+    }
     if (result != simConnectOk) {
         ::close(fd);
-        delete c;
         return result;
     }
-    *handle = c;
+    *handle = c.release();
     return simConnectOk;
 }
 
@@ -117,15 +302,15 @@ HRESULT SimConnect_Close(SimConnectHandle handle)
     if (!c)
         return simConnectFail;
     HRESULT result = simConnectOk;
-    {
-        std::lock_guard lock(c->io);
-        if (!c->lost) {
-            Writer w(FrameKind::Call);
-            w.u32(static_cast<std::uint32_t>(Function::Close)).u32(c->nextSendId++);
-            result = gf_sendFrame(c->fd, w.frame()) ? lf_awaitReply(*c) : simConnectOk;
-        }
-        ::close(c->fd);
+    if (!lf_holdIsMine(*c))
+        c->io.lock();
+    if (!c->lost) {
+        lf_append(*c, Function::Close, [](Writer&) {});
+        // A simulator already gone has nothing left to refuse.
+        result = lf_flush(*c) ? lf_awaitReply(*c) : simConnectOk;
     }
+    ::close(c->fd);
+    lf_endHold(*c);
     delete c;
     return result;
 }
@@ -135,40 +320,26 @@ HRESULT SimConnect_CallDispatch(SimConnectHandle handle, SimConnectDispatchProc 
     Connection* c = lf_connection(handle);
     if (!c || !dispatch)
         return simConnectFail;
-    std::deque<std::string> messages;
+    std::deque<Message> messages;
     bool lost;
     {
-        std::lock_guard lock(c->io);
-        while (!c->lost) {
-            auto frame = gf_readFrame(c->fd, 0);
-            if (!frame) {
-                c->lost = true;
-                break;
-            }
-            if (frame->empty())
-                break;
-            Reader r(*frame);
-            try {
-                if (static_cast<FrameKind>(r.u32()) == FrameKind::Message)
-                    c->waiting.emplace_back(r.rest());
-            } catch (const WireError&) {
-                c->lost = true;
-            }
-        }
+        if (!lf_holdIsMine(*c))
+            c->io.lock();
+        // What is held goes out before the pass reads; a hold of this thread ends here.
+        lf_flush(*c);
+        if (!c->lost)
+            lf_readWhatCame(*c);
         messages.swap(c->waiting);
         lost = c->lost;
+        lf_endHold(*c);
     }
-    // Handlers make calls of their own, so they run outside the socket lock.
+    // Handlers make calls of their own, so they run outside the lock.
     std::vector<std::uint64_t> aligned;
-    for (const std::string& m : messages) {
-        if (m.size() < sizeof(SimConnectRecv))
-            continue;
-        // Zero padding up to the largest record keeps a short message from being read past its end.
-        const std::size_t room = std::max(m.size(), sizeof(SimConnectRecvEventFilenameMsg)) + 8;
-        aligned.assign((room + 7) / 8, 0);
-        std::memcpy(aligned.data(), m.data(), m.size());
+    for (const Message& m : messages) {
+        aligned.assign((m.room + 7) / 8, 0);
+        std::memcpy(aligned.data(), m.bytes.data(), m.bytes.size());
         auto* recv = reinterpret_cast<SimConnectRecv*>(aligned.data());
-        recv->size = static_cast<std::uint32_t>(m.size());
+        recv->size = static_cast<std::uint32_t>(m.bytes.size());
         dispatch(recv, recv->size, context);
     }
     return lost ? simConnectFail : simConnectOk;
@@ -178,15 +349,21 @@ HRESULT SimConnect_AddToDataDefinition(SimConnectHandle handle, std::uint32_t de
                                        const char* unitsName, std::uint32_t datumType, float epsilon,
                                        std::uint32_t datumId)
 {
-    return lf_call(handle, Function::AddToDataDefinition, [&](Writer& w) {
+    const HRESULT result = lf_call(handle, Function::AddToDataDefinition, [&](Writer& w) {
         w.u32(defineId).text(lf_orEmpty(datumName)).u32(unitsName ? 1 : 0).text(lf_orEmpty(unitsName));
         w.u32(datumType).f32(epsilon).u32(datumId);
     });
+    if (result == simConnectOk) {
+        Connection* c = lf_connection(handle);
+        const Access access(*c);
+        c->blockBytes[defineId] += lf_typeBytes(datumType);
+    }
+    return result;
 }
 
 HRESULT SimConnect_ClearDataDefinition(SimConnectHandle handle, std::uint32_t defineId)
 {
-    return lf_call(handle, Function::ClearDataDefinition, [&](Writer& w) { w.u32(defineId); });
+    return lf_callWords<1>(handle, Function::ClearDataDefinition, {defineId});
 }
 
 HRESULT SimConnect_MapClientEventToSimEvent(SimConnectHandle handle, std::uint32_t eventId, const char* eventName)
@@ -198,13 +375,12 @@ HRESULT SimConnect_MapClientEventToSimEvent(SimConnectHandle handle, std::uint32
 HRESULT SimConnect_AddClientEventToNotificationGroup(SimConnectHandle handle, std::uint32_t groupId,
                                                      std::uint32_t eventId, bool maskable)
 {
-    return lf_call(handle, Function::AddClientEventToNotificationGroup,
-                   [&](Writer& w) { w.u32(groupId).u32(eventId).u32(maskable ? 1 : 0); });
+    return lf_callWords<3>(handle, Function::AddClientEventToNotificationGroup, {groupId, eventId, maskable ? 1u : 0u});
 }
 
 HRESULT SimConnect_SetNotificationGroupPriority(SimConnectHandle handle, std::uint32_t groupId, std::uint32_t priority)
 {
-    return lf_call(handle, Function::SetNotificationGroupPriority, [&](Writer& w) { w.u32(groupId).u32(priority); });
+    return lf_callWords<2>(handle, Function::SetNotificationGroupPriority, {groupId, priority});
 }
 
 HRESULT SimConnect_SubscribeToSystemEvent(SimConnectHandle handle, std::uint32_t eventId, const char* systemEventName)
@@ -215,7 +391,7 @@ HRESULT SimConnect_SubscribeToSystemEvent(SimConnectHandle handle, std::uint32_t
 
 HRESULT SimConnect_UnsubscribeFromSystemEvent(SimConnectHandle handle, std::uint32_t eventId)
 {
-    return lf_call(handle, Function::UnsubscribeFromSystemEvent, [&](Writer& w) { w.u32(eventId); });
+    return lf_callWords<1>(handle, Function::UnsubscribeFromSystemEvent, {eventId});
 }
 
 HRESULT SimConnect_SetDataOnSimObject(SimConnectHandle handle, std::uint32_t defineId, SimConnectObjectId objectId,
@@ -224,33 +400,29 @@ HRESULT SimConnect_SetDataOnSimObject(SimConnectHandle handle, std::uint32_t def
 {
     if (!data || unitSize > maxFrameBytes / 2)
         return simConnectFail;
-    return lf_call(handle, Function::SetDataOnSimObject, [&](Writer& w) {
-        w.u32(defineId).u32(objectId).u32(flags).u32(arrayCount).u32(unitSize).bytes(data, unitSize);
-    });
+    return lf_callWords<5>(handle, Function::SetDataOnSimObject, {defineId, objectId, flags, arrayCount, unitSize}, data,
+                           unitSize);
 }
 
 HRESULT SimConnect_TransmitClientEvent(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t eventId,
                                        std::uint32_t data, std::uint32_t groupId, std::uint32_t flags)
 {
-    return lf_call(handle, Function::TransmitClientEvent,
-                   [&](Writer& w) { w.u32(objectId).u32(eventId).u32(data).u32(groupId).u32(flags); });
+    return lf_callWords<5>(handle, Function::TransmitClientEvent, {objectId, eventId, data, groupId, flags});
 }
 
 HRESULT SimConnect_RequestDataOnSimObject(SimConnectHandle handle, std::uint32_t requestId, std::uint32_t defineId,
                                           SimConnectObjectId objectId, std::uint32_t period, std::uint32_t flags,
                                           std::uint32_t origin, std::uint32_t interval, std::uint32_t limit)
 {
-    return lf_call(handle, Function::RequestDataOnSimObject, [&](Writer& w) {
-        w.u32(requestId).u32(defineId).u32(objectId).u32(period).u32(flags).u32(origin).u32(interval).u32(limit);
-    });
+    return lf_callWords<8>(handle, Function::RequestDataOnSimObject,
+                           {requestId, defineId, objectId, period, flags, origin, interval, limit});
 }
 
 HRESULT SimConnect_RequestDataOnSimObjectType(SimConnectHandle handle, std::uint32_t requestId,
                                               std::uint32_t defineId, std::uint32_t radiusMeters,
                                               std::uint32_t objectType)
 {
-    return lf_call(handle, Function::RequestDataOnSimObjectType,
-                   [&](Writer& w) { w.u32(requestId).u32(defineId).u32(radiusMeters).u32(objectType); });
+    return lf_callWords<4>(handle, Function::RequestDataOnSimObjectType, {requestId, defineId, radiusMeters, objectType});
 }
 
 HRESULT SimConnect_AICreateNonATCAircraft(SimConnectHandle handle, const char* containerTitle,
@@ -265,12 +437,12 @@ HRESULT SimConnect_AICreateNonATCAircraft(SimConnectHandle handle, const char* c
 
 HRESULT SimConnect_AIReleaseControl(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t requestId)
 {
-    return lf_call(handle, Function::AIReleaseControl, [&](Writer& w) { w.u32(objectId).u32(requestId); });
+    return lf_callWords<2>(handle, Function::AIReleaseControl, {objectId, requestId});
 }
 
 HRESULT SimConnect_AIRemoveObject(SimConnectHandle handle, SimConnectObjectId objectId, std::uint32_t requestId)
 {
-    return lf_call(handle, Function::AIRemoveObject, [&](Writer& w) { w.u32(objectId).u32(requestId); });
+    return lf_callWords<2>(handle, Function::AIRemoveObject, {objectId, requestId});
 }
 
 HRESULT SimConnect_AISetAircraftFlightPlan(SimConnectHandle handle, SimConnectObjectId objectId,
@@ -285,9 +457,40 @@ HRESULT SimConnect_GetLastSentPacketID(SimConnectHandle handle, std::uint32_t* s
     Connection* c = lf_connection(handle);
     if (!c || !sendId)
         return simConnectFail;
-    std::lock_guard lock(c->io);
+    const Access access(*c);
     if (c->lost)
         return simConnectFail;
     *sendId = c->lastSendId;
     return simConnectOk;
 }
+
+namespace apv {
+
+void gf_holdSimConnectCalls(SimConnectHandle handle)
+{
+    Connection* c = lf_connection(handle);
+    if (!c || lf_holdIsMine(*c))
+        return;
+    c->io.lock();
+    c->holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+HRESULT gf_flushSimConnectCalls(SimConnectHandle handle)
+{
+    Connection* c = lf_connection(handle);
+    if (!c)
+        return simConnectFail;
+    if (!lf_holdIsMine(*c))
+        c->io.lock();
+    const bool written = lf_flush(*c);
+    lf_endHold(*c);
+    return written ? simConnectOk : simConnectFail;
+}
+
+int gf_simConnectSocket(SimConnectHandle handle)
+{
+    const Connection* c = lf_connection(handle);
+    return c ? c->fd : -1;
+}
+
+} // namespace apv

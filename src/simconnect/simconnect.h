@@ -1,8 +1,12 @@
 #pragma once
-#include <atomic>
 // Our client library in place of the simulator's SimConnect: the functions the
-// simulator link calls, with the argument meaning that link relies on. Calls
-// go to the simulator over a local socket and return 0 on success.
+// simulator link calls, with the argument meaning that link relies on. As with
+// the simulator's own library a call does not wait: it is written to the local
+// socket (or held in a buffer, see gf_holdSimConnectCalls), takes the next send
+// id and returns 0 at once. It fails only when the connection is gone; what the
+// simulator refuses comes back through the dispatch as an exception carrying
+// the call's send id. Only the open and the close wait for the simulator.
+#include <atomic>
 #include <cstdint>
 
 using HRESULT = std::int32_t;
@@ -12,8 +16,9 @@ using SimConnectObjectId = std::uint32_t;
 inline constexpr HRESULT simConnectOk = 0;
 inline constexpr HRESULT simConnectFail = -1;
 
-// How long a call waits for the simulator's reply; a simulator that took the
-// call but never answers counts as gone, so a stop or the exit is not held up.
+// How long the open and the close wait for the simulator's answer, and a write
+// for room in the socket; a simulator that says nothing or reads nothing for
+// that long counts as gone, so a stop or the exit is not held up.
 extern std::atomic<int> simConnectReplyWaitMs;
 
 // Values the simulator gives meaning to.
@@ -179,3 +184,32 @@ HRESULT SimConnect_AISetAircraftFlightPlan(SimConnectHandle handle, SimConnectOb
                                            const char* flightPlanPath, std::uint32_t requestId);
 // The send id of the last call made on this connection, for tying an exception to it.
 HRESULT SimConnect_GetLastSentPacketID(SimConnectHandle handle, std::uint32_t* sendId);
+
+namespace apv {
+
+// From now on this thread's calls on the connection wait in its buffer,
+// returning at once as ever, until gf_flushSimConnectCalls writes them in one
+// go; a buffer that fills is written on the way. Calls of other threads wait
+// for the flush. A dispatch pass or the close on the holding thread ends the
+// hold as the flush does.
+void gf_holdSimConnectCalls(SimConnectHandle handle);
+// Writes what the calls left in the buffer and ends this thread's hold; fails
+// when the simulator has gone.
+HRESULT gf_flushSimConnectCalls(SimConnectHandle handle);
+
+// Holds the calls of a scope and writes them in one go when it ends, by an
+// exception too: the frame-side drain of the link runs inside one.
+class SimConnectCallBatch {
+public:
+    explicit SimConnectCallBatch(SimConnectHandle handle) : handle_(handle) { gf_holdSimConnectCalls(handle); }
+    ~SimConnectCallBatch() { gf_flushSimConnectCalls(handle_); }
+    SimConnectCallBatch(const SimConnectCallBatch&) = delete;
+    SimConnectCallBatch& operator=(const SimConnectCallBatch&) = delete;
+
+private:
+    SimConnectHandle handle_;
+};
+// The connection's socket, for measuring the layer against a bare write; -1 without one.
+int gf_simConnectSocket(SimConnectHandle handle);
+
+} // namespace apv

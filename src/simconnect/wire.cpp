@@ -1,5 +1,7 @@
+// Frames over the local socket: writing many at once, reading what has arrived.
 #include "simconnect/wire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <poll.h>
@@ -10,22 +12,15 @@ namespace apv::wire {
 
 namespace {
 
-// false: peer closed or a hard error.
-bool lf_readAll(int fd, char* p, std::size_t n)
+// 1: ready, 0: time ran out, -1: poll failed.
+int lf_poll(int fd, short events, int waitMs)
 {
-    while (n > 0) {
-        const ssize_t got = ::recv(fd, p, n, 0);
-        if (got == 0)
-            return false;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += got;
-        n -= static_cast<std::size_t>(got);
-    }
-    return true;
+    pollfd pfd{fd, events, 0};
+    int r;
+    do {
+        r = ::poll(&pfd, 1, waitMs);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 ? 1 : r;
 }
 
 } // namespace
@@ -54,44 +49,55 @@ std::string_view gf_functionName(Function f)
     return "Unknown";
 }
 
-bool gf_sendFrame(int fd, const std::string& frame)
+void FrameBuffer::grow(std::size_t n) { bytes_.resize(std::max(bytes_.size() * 2, used_ + n)); }
+
+bool gf_writeAll(int fd, std::string_view bytes, int waitMs)
 {
-    const char* p = frame.data();
-    std::size_t n = frame.size();
-    while (n > 0) {
-        const ssize_t put = ::send(fd, p, n, MSG_NOSIGNAL);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
+    while (!bytes.empty()) {
+        const ssize_t put = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(put));
+            continue;
         }
-        p += put;
-        n -= static_cast<std::size_t>(put);
+        if (errno == EINTR)
+            continue;
+        if ((errno != EAGAIN && errno != EWOULDBLOCK) || lf_poll(fd, POLLOUT, waitMs) <= 0)
+            return false;
     }
     return true;
 }
 
-std::optional<std::string> gf_readFrame(int fd, int waitMs)
+bool gf_readAvailable(int fd, std::string& in)
 {
-    if (waitMs >= 0) {
-        pollfd pfd{fd, POLLIN, 0};
-        int r;
-        do {
-            r = ::poll(&pfd, 1, waitMs);
-        } while (r < 0 && errno == EINTR);
-        if (r < 0)
-            return std::nullopt;
-        if (r == 0)
-            return std::string();
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got == 0)
+            return false;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK;
+        }
+        // On to EAGAIN, so a peer that closed after its last bytes shows in the same read.
+        in.append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+bool gf_waitReadable(int fd, int waitMs) { return lf_poll(fd, POLLIN, waitMs) != 0; }
+
+std::optional<std::string_view> gf_takeFrame(std::string_view& rest)
+{
     std::uint32_t length = 0;
-    if (!lf_readAll(fd, reinterpret_cast<char*>(&length), sizeof length))
+    if (rest.size() < sizeof length)
         return std::nullopt;
+    std::memcpy(&length, rest.data(), sizeof length);
     if (length < 4 || length > maxFrameBytes)
+        throw WireError("frame length out of bounds");
+    if (rest.size() - sizeof length < length)
         return std::nullopt;
-    std::string body(length, '\0');
-    if (!lf_readAll(fd, body.data(), length))
-        return std::nullopt;
+    const std::string_view body = rest.substr(sizeof length, length);
+    rest.remove_prefix(sizeof length + length);
     return body;
 }
 

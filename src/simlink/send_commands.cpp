@@ -18,6 +18,8 @@ void lf_sendQueuedCommands()
     if (gf_dropQueuesWhileDisabled())
         return;
     const SimConnectHandle h = simConnectHandle;
+    // The frame's calls go out in one write at the end instead of one each.
+    const SimConnectCallBatch batch(h);
     const std::uint32_t user = userObjectId;
     for (PositionUpdate& u : *positionBufferToSend)
         if (u.objectId > user)

@@ -1,3 +1,4 @@
+// The simulator stand-in: its socket, the calls it handles and the happenings it sends.
 #include "simulator/simulator.h"
 
 #include "simconnect/simconnect.h"
@@ -18,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace apv::standin {
 
@@ -39,6 +41,16 @@ std::string lf_message(T msg, std::uint32_t id)
     return std::string(reinterpret_cast<const char*>(&msg), sizeof msg);
 }
 
+// The exception a refused call comes back as.
+std::uint32_t lf_refusalCode(Function fn)
+{
+    switch (fn) {
+    case Function::AICreateNonATCAircraft: return simConnectExceptionCreateObjectFailed;
+    case Function::AISetAircraftFlightPlan: return simConnectExceptionLoadFlightplanFailed;
+    default: return simConnectExceptionError;
+    }
+}
+
 bool lf_sameName(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -55,8 +67,12 @@ struct Simulator::Impl {
     int listenFd = -1;
     int clientFd = -1;
     bool closeAfterFlush = false;
-    std::string outbox;
+    std::string inbox;  // bytes read that make no whole frame yet
+    std::string outbox; // answers not written yet
+    bool recording = false;
+    std::string recorded; // what the client wrote while recording
     std::atomic<bool> stop{false};
+    std::atomic<bool> background{true}; // the server thread takes in the client's calls itself
     std::thread server;
 
     std::vector<std::string> traceLines;
@@ -265,6 +281,7 @@ struct Simulator::Impl {
             ::close(clientFd);
         clientFd = -1;
         closeAfterFlush = false;
+        inbox.clear();
         outbox.clear();
         definitions.clear();
         subscriptions.clear();
@@ -287,6 +304,10 @@ struct Simulator::Impl {
     }
 
     void handleCall(std::string_view body);
+    // Reads all that the client has written, handles every whole call in it
+    // and writes the answers in one go; also done before each of the public
+    // operations, so they see (and follow) every call the client has made.
+    void catchUp();
     void run();
 };
 
@@ -298,11 +319,16 @@ void Simulator::Impl::handleCall(std::string_view body)
     const std::uint32_t sendId = r.u32();
     std::string line(gf_functionName(fn));
     auto args = [&line](const auto&... values) { ((line += ' ', line += fmt::format("{}", values)), ...); };
-    // Traces the call and answers it; false when an injected failure refuses it.
+    // Traces the call; false when an injected failure refuses it. Only the open
+    // and the close are answered as such; any other refusal comes back as an
+    // exception naming the call's send id, as the simulator's refusals do.
     auto accept = [&]() {
         const bool failed = takeFailure(gf_functionName(fn));
         record(failed ? line + " -> fail" : line);
-        reply(failed ? simConnectFail : simConnectOk);
+        if (fn == Function::Open || fn == Function::Close)
+            reply(failed ? simConnectFail : simConnectOk);
+        else if (failed)
+            postException(lf_refusalCode(fn), sendId, 0);
         return !failed;
     };
     auto unknownId = [&](std::uint32_t index) { postException(simConnectExceptionUnrecognizedId, sendId, index); };
@@ -538,7 +564,37 @@ void Simulator::Impl::handleCall(std::string_view body)
         accept();
         break;
     }
+}
+
+void Simulator::Impl::catchUp()
+{
+    if (clientFd < 0)
+        return;
+    const std::size_t before = inbox.size();
+    const bool open = gf_readAvailable(clientFd, inbox);
+    if (recording)
+        recorded.append(inbox, before, std::string::npos);
+    std::string_view rest(inbox);
+    try {
+        while (auto body = gf_takeFrame(rest)) {
+            if (closeAfterFlush)
+                break; // nothing after a close counts
+            Reader kind(*body);
+            if (static_cast<FrameKind>(kind.u32()) == FrameKind::Call)
+                handleCall(*body);
+        }
+    } catch (const WireError&) {
+        forgetClient();
+        return;
+    }
+    inbox.erase(0, inbox.size() - rest.size());
+    if (!open) {
+        forgetClient();
+        return;
+    }
     flush();
+    if (closeAfterFlush && outbox.empty())
+        forgetClient();
     changed.notify_all();
 }
 
@@ -571,25 +627,14 @@ void Simulator::Impl::run()
             }
             continue;
         }
-        pollfd p{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
-        const int ready = ::poll(&p, 1, 1);
-        if (ready > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR))) {
-            auto body = gf_readFrame(fd);
-            std::lock_guard lock(m);
-            if (!body) {
-                forgetClient();
-                continue;
-            }
-            try {
-                Reader kind(*body);
-                if (static_cast<FrameKind>(kind.u32()) == FrameKind::Call)
-                    handleCall(*body);
-            } catch (const WireError&) {
-                forgetClient();
-                continue;
-            }
+        if (!background) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
         }
+        pollfd p{fd, static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0};
+        ::poll(&p, 1, 1);
         std::lock_guard lock(m);
+        catchUp();
         flush();
         if (config.automaticFrames && clientFd >= 0 && std::chrono::steady_clock::now() >= nextFrame) {
             frame();
@@ -641,6 +686,7 @@ Simulator::~Simulator()
 bool Simulator::clientConnected() const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     return impl_->clientFd >= 0;
 }
 
@@ -667,18 +713,21 @@ bool Simulator::waitUntil(const std::function<bool(const Simulator&)>& pred, std
 std::vector<std::string> Simulator::trace() const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     return impl_->traceLines;
 }
 
 std::vector<std::string> Simulator::stateLog() const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     return impl_->stateLines;
 }
 
 void Simulator::clearTrace()
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->traceLines.clear();
     impl_->stateLines.clear();
 }
@@ -686,6 +735,7 @@ void Simulator::clearTrace()
 std::size_t Simulator::countCalls(std::string_view function) const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     return static_cast<std::size_t>(std::count_if(impl_->traceLines.begin(), impl_->traceLines.end(), [&](const std::string& l) {
         return l.compare(0, function.size(), function) == 0 &&
                (l.size() == function.size() || l[function.size()] == ' ');
@@ -695,6 +745,7 @@ std::size_t Simulator::countCalls(std::string_view function) const
 std::vector<AiObjectState> Simulator::aiObjects() const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     std::vector<AiObjectState> all;
     for (const auto& [id, o] : impl_->objects)
         all.push_back(o);
@@ -704,6 +755,7 @@ std::vector<AiObjectState> Simulator::aiObjects() const
 std::optional<AiObjectState> Simulator::aiObject(std::uint32_t id) const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     if (auto it = impl_->objects.find(id); it != impl_->objects.end())
         return it->second;
     return std::nullopt;
@@ -712,24 +764,28 @@ std::optional<AiObjectState> Simulator::aiObject(std::uint32_t id) const
 std::uint64_t Simulator::frameIndex() const
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     return impl_->frames;
 }
 
 void Simulator::sendFrame()
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->frame();
 }
 
 void Simulator::setReportedFrameRate(float rate)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->frameRate = rate;
 }
 
 void Simulator::setFlightRunning(bool running)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->flightRunning = running;
     impl_->postEvent("Sim", running ? 1 : 0);
     impl_->flush();
@@ -738,6 +794,7 @@ void Simulator::setFlightRunning(bool running)
 void Simulator::sendFlightLoaded()
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->postEvent("FlightLoaded", 0);
     impl_->flush();
 }
@@ -745,6 +802,7 @@ void Simulator::sendFlightLoaded()
 void Simulator::sendFileLoaded(const std::string& fileName, std::uint32_t eventId)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     SimConnectRecvEventFilenameMsg e{};
     e.groupId = noGroup;
     e.eventId = eventId;
@@ -756,6 +814,7 @@ void Simulator::sendFileLoaded(const std::string& fileName, std::uint32_t eventI
 void Simulator::sendQuit()
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->post(lf_message(SimConnectRecv{}, simConnectRecvQuit));
     impl_->flush();
 }
@@ -763,6 +822,7 @@ void Simulator::sendQuit()
 void Simulator::sendException(std::uint32_t code, std::uint32_t sendId, std::uint32_t index)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->postException(code, sendId, index);
     impl_->flush();
 }
@@ -770,6 +830,7 @@ void Simulator::sendException(std::uint32_t code, std::uint32_t sendId, std::uin
 void Simulator::sendOpen(const std::string& applicationName)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->postOpen(applicationName);
     impl_->flush();
 }
@@ -777,6 +838,7 @@ void Simulator::sendOpen(const std::string& applicationName)
 void Simulator::sendRaw(const std::string& messageBytes)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->post(messageBytes);
     impl_->flush();
 }
@@ -784,12 +846,14 @@ void Simulator::sendRaw(const std::string& messageBytes)
 void Simulator::setUserAircraft(const UserAircraft& user)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->config.scenario.steps = {{0, user}};
 }
 
 void Simulator::setZulu(std::int64_t zuluNow)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->config.scenario.zuluStart = zuluNow - static_cast<std::int64_t>(impl_->seconds());
 }
 
@@ -797,6 +861,7 @@ std::uint32_t Simulator::addForeignAircraft(const std::string& atcId, double lat
                                             double altitude)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     AiObjectState o;
     o.id = impl_->nextObjectId++;
     o.atcId = atcId;
@@ -814,6 +879,7 @@ std::uint32_t Simulator::addForeignAircraft(const std::string& atcId, double lat
 void Simulator::removeObjectBySim(std::uint32_t id)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     if (impl_->objects.erase(id) > 0)
         impl_->postObjectEvent("ObjectRemoved", id);
     impl_->flush();
@@ -822,12 +888,31 @@ void Simulator::removeObjectBySim(std::uint32_t id)
 void Simulator::failCalls(const std::string& function, int count)
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     impl_->failures[function] = count;
 }
+
+void Simulator::recordReceivedBytes(bool on)
+{
+    std::lock_guard lock(impl_->m);
+    impl_->catchUp();
+    impl_->recording = on;
+    impl_->recorded.clear();
+}
+
+std::string Simulator::takeReceivedBytes()
+{
+    std::lock_guard lock(impl_->m);
+    impl_->catchUp();
+    return std::exchange(impl_->recorded, {});
+}
+
+void Simulator::serveInBackground(bool on) { impl_->background = on; }
 
 void Simulator::dropConnection()
 {
     std::lock_guard lock(impl_->m);
+    impl_->catchUp();
     if (impl_->clientFd >= 0)
         ::shutdown(impl_->clientFd, SHUT_RDWR);
 }

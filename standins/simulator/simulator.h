@@ -4,6 +4,10 @@
 // from a list of installed livery titles, frames, system events, failure
 // injection, an ordered trace of every call and a per-frame state log.
 // Tests run it in-process on a temporary socket; apva-simulator runs it alone.
+// It reads whatever the client has written, handles every whole call and sends
+// what answers (data, events, the open message, exceptions) in one write. Every
+// public operation first takes in what the client has written by then, so a
+// test sees the calls its client has made and its happenings follow them.
 #include "simulator/scenario.h"
 
 #include <chrono>
@@ -98,9 +102,21 @@ public:
     // The simulator's zulu date and time now (UTC seconds since 1970); it runs on with the frames.
     void setZulu(std::int64_t zuluNow);
 
-    // Failure injection: the next count calls of the function answer non-zero
-    // and change nothing ("Open", "AIRemoveObject", ...).
+    // Failure injection: the next count calls of the function are refused and
+    // change nothing ("Open", "AIRemoveObject", ...). A refused open or close
+    // answers non-zero; any other refused call comes back as an exception
+    // naming the call's send id, since the client did not wait for it: 22 for a
+    // creation, 23 for a flight plan, else 1 (error).
     void failCalls(const std::string& function, int count);
+    // What the client writes from now on is kept byte for byte (for measuring
+    // the client against a bare write of the same bytes); taking it empties it.
+    void recordReceivedBytes(bool on);
+    std::string takeReceivedBytes();
+    // On (as it starts) the stand-in's own thread takes in the client's calls
+    // as they arrive and sends its frames; off, it does nothing on its own and
+    // the calls wait in the socket for the next public operation. Off lets a
+    // measurement of the client run without the stand-in's work in its way.
+    void serveInBackground(bool on);
     // The socket is shut without a quit message.
     void dropConnection();
 

@@ -4,18 +4,27 @@
 #include "simulator/simulator.h"
 #include "support/temp_dir.h"
 
+#include "simconnect/wire.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace apv::test {
 namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 struct Received {
     std::uint32_t id;
@@ -102,12 +111,97 @@ TEST_F(Client, OpenMessageCarriesNameAndVersion)
     EXPECT_EQ(open.applicationBuildMinor, 7u);
 }
 
-TEST_F(Client, InjectedFailureIsTheCallsResult)
+TEST_F(Client, ARefusedCallReturnsAtOnceAndComesBackAsAnExceptionWithItsSendId)
 {
     start();
+    sim->clearTrace();
     sim->failCalls("TransmitClientEvent", 1);
-    EXPECT_NE(SimConnect_TransmitClientEvent(handle, 100, 207, 1, 301, 0), simConnectOk);
+    EXPECT_EQ(SimConnect_TransmitClientEvent(handle, 100, 207, 1, 301, 0), simConnectOk);
+    std::uint32_t refused = 0;
+    ASSERT_EQ(SimConnect_GetLastSentPacketID(handle, &refused), simConnectOk);
     EXPECT_EQ(SimConnect_MapClientEventToSimEvent(handle, 207, "NAV_LIGHTS_SET"), simConnectOk);
+    std::uint32_t after = 0;
+    ASSERT_EQ(SimConnect_GetLastSentPacketID(handle, &after), simConnectOk);
+    EXPECT_EQ(after, refused + 1); // the running number
+    const Received r = next(simConnectRecvException);
+    SimConnectRecvExceptionMsg e;
+    std::memcpy(&e, r.bytes.data(), sizeof e);
+    EXPECT_EQ(e.exception, simConnectExceptionError);
+    EXPECT_EQ(e.sendId, refused);
+    EXPECT_THAT(sim->trace(), ElementsAre(HasSubstr("-> fail"), "MapClientEventToSimEvent 207 \"NAV_LIGHTS_SET\""));
+}
+
+TEST_F(Client, HeldCallsStayInTheBufferUntilTheFlushWritesThemInOrder)
+{
+    start();
+    sim->clearTrace();
+    gf_holdSimConnectCalls(handle);
+    EXPECT_EQ(SimConnect_TransmitClientEvent(handle, 100, 207, 1, 301, 0), simConnectOk);
+    EXPECT_EQ(SimConnect_AIReleaseControl(handle, 100, 103), simConnectOk);
+    EXPECT_EQ(SimConnect_AIRemoveObject(handle, 101, 105), simConnectOk);
+    EXPECT_THAT(sim->trace(), IsEmpty());
+    EXPECT_EQ(gf_flushSimConnectCalls(handle), simConnectOk);
+    EXPECT_THAT(sim->trace(), ElementsAre("TransmitClientEvent 100 207 1 301 0", "AIReleaseControl 100 103",
+                                          "AIRemoveObject 101 105"));
+    // The hold has ended: the next call goes out as it is made.
+    SimConnect_AIRemoveObject(handle, 102, 105);
+    EXPECT_EQ(sim->countCalls("AIRemoveObject"), 2u);
+}
+
+TEST_F(Client, AFullBufferIsWrittenWhileTheHoldLasts)
+{
+    start();
+    sim->clearTrace();
+    gf_holdSimConnectCalls(handle);
+    const double pose[8] = {};
+    constexpr std::size_t calls = 4000; // about 400 KB of frames
+    for (std::size_t i = 0; i < calls; ++i)
+        ASSERT_EQ(SimConnect_SetDataOnSimObject(handle, 402, 100, 0, 0, sizeof pose, pose), simConnectOk);
+    const std::size_t arrived = sim->countCalls("SetDataOnSimObject");
+    EXPECT_GT(arrived, 0u);
+    EXPECT_LT(arrived, calls);
+    gf_flushSimConnectCalls(handle);
+    EXPECT_EQ(sim->countCalls("SetDataOnSimObject"), calls);
+}
+
+TEST_F(Client, ADispatchPassWritesWhatIsHeldAndEndsTheHold)
+{
+    start();
+    sim->clearTrace();
+    gf_holdSimConnectCalls(handle);
+    SimConnect_AIRemoveObject(handle, 101, 105);
+    EXPECT_EQ(SimConnect_CallDispatch(handle, lf_collect, &got), simConnectOk);
+    EXPECT_EQ(sim->countCalls("AIRemoveObject"), 1u);
+    SimConnect_AIRemoveObject(handle, 102, 105);
+    EXPECT_EQ(sim->countCalls("AIRemoveObject"), 2u);
+}
+
+TEST_F(Client, HeldCreationsThatFailAreNamedByTheirOwnSendIds)
+{
+    standin::SimulatorConfig c;
+    c.liveryTitles = {"Airbus A320 Lufthansa"};
+    start(c);
+    const SimConnectInitPosition p{50, 8, 500, 0, 0, 90, 1, 0};
+    std::vector<std::uint32_t> refused;
+    gf_holdSimConnectCalls(handle);
+    for (const char* title : {"Not Installed", "Airbus A320 Lufthansa", "Not Installed Either"}) {
+        ASSERT_EQ(SimConnect_AICreateNonATCAircraft(handle, title, "DLH1", p, 104), simConnectOk);
+        std::uint32_t sendId = 0;
+        ASSERT_EQ(SimConnect_GetLastSentPacketID(handle, &sendId), simConnectOk);
+        if (std::string_view(title).rfind("Not", 0) == 0)
+            refused.push_back(sendId);
+        SimConnect_TransmitClientEvent(handle, 5000, 207, 1, 301, 0); // a call between, refused too
+    }
+    gf_flushSimConnectCalls(handle);
+    std::vector<std::uint32_t> named;
+    for (int i = 0; i < 6 && named.size() < 2; ++i) {
+        const Received r = next(simConnectRecvException);
+        SimConnectRecvExceptionMsg e;
+        std::memcpy(&e, r.bytes.data(), sizeof e);
+        if (e.exception == simConnectExceptionCreateObjectFailed)
+            named.push_back(e.sendId);
+    }
+    EXPECT_EQ(named, refused);
 }
 
 TEST_F(Client, DataBlocksFollowTheDefinitionsLayout)
@@ -171,18 +265,137 @@ TEST_F(Client, APeerThatGoesAwayFailsTheDispatchAndEveryCall)
     EXPECT_NE(SimConnect_GetLastSentPacketID(handle, &sendId), simConnectOk);
 }
 
-TEST(SilentSimulator, AnOpenThatIsNeverAnsweredFails)
+// A short message is handed on padded with zeros to the record of its kind,
+// so a handler that reads the record's last field stays inside the message.
+struct PaddingCase {
+    const char* label;
+    std::uint32_t id;
+    std::size_t record;
+};
+void PrintTo(const PaddingCase& c, std::ostream* os) { *os << c.label; }
+
+class Padding : public Client, public ::testing::WithParamInterface<PaddingCase> {};
+
+struct Seen {
+    std::size_t want = 0; // bytes of the record to look at
+    std::uint32_t id = 0;
+    std::uint32_t size = 0;
+    std::vector<unsigned char> record;
+};
+
+TEST_P(Padding, ShortMessageReadsZerosUpToItsRecordsEnd)
 {
-    TempDir dir;
-    const auto path = dir / "silent.sock";
+    const PaddingCase& c = GetParam();
+    start();
+    // Defines a block of 96 bytes: the largest a data answer is read as.
+    for (int i = 0; i < 12; ++i)
+        SimConnect_AddToDataDefinition(handle, 403, "Plane Latitude", "degree", simConnectTypeFloat64, 0,
+                                       simConnectUnusedId);
+    // A long message first, so that the pass's buffer has held other bytes.
+    std::string longer(512, '\xFF');
+    const SimConnectRecv head{512, 1, 99};
+    std::memcpy(longer.data(), &head, sizeof head);
+    sim->sendRaw(longer);
+    const SimConnectRecv shortOne{sizeof(SimConnectRecv), 1, c.id};
+    sim->sendRaw(std::string(reinterpret_cast<const char*>(&shortOne), sizeof shortOne));
+    Seen seen;
+    seen.want = c.record;
+    auto collect = [](SimConnectRecv* data, std::uint32_t size, void* context) {
+        auto* s = static_cast<Seen*>(context);
+        if (data->id == 99)
+            return;
+        s->id = data->id;
+        s->size = size;
+        const auto* p = reinterpret_cast<const unsigned char*>(data);
+        s->record.assign(p, p + s->want);
+    };
+    for (int pass = 0; pass < 5000 && seen.id == 0; ++pass) {
+        SimConnect_CallDispatch(handle, collect, &seen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(seen.id, c.id);
+    EXPECT_EQ(seen.size, sizeof(SimConnectRecv));
+    ASSERT_EQ(seen.record.size(), c.record);
+    for (std::size_t at = sizeof(SimConnectRecv); at < c.record; ++at)
+        ASSERT_EQ(seen.record[at], 0) << "byte " << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Padding,
+    ::testing::Values(PaddingCase{"Exception", simConnectRecvException, sizeof(SimConnectRecvExceptionMsg)},
+                      PaddingCase{"Open", simConnectRecvOpen, sizeof(SimConnectRecvOpenMsg)},
+                      PaddingCase{"Event", simConnectRecvEvent, sizeof(SimConnectRecvEventMsg)},
+                      PaddingCase{"FileName", simConnectRecvEventFilename, sizeof(SimConnectRecvEventFilenameMsg)},
+                      PaddingCase{"Frame", simConnectRecvEventFrame, sizeof(SimConnectRecvEventFrameMsg)},
+                      PaddingCase{"DataAnswer", simConnectRecvSimObjectData,
+                                  sizeof(SimConnectRecvSimObjectDataMsg) - 4 + 96}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A socket listening at the path, for peers that play the simulator badly.
+int lf_listen(const std::filesystem::path& path)
+{
     ::setenv("APVA_SIMCONNECT_SOCKET", path.c_str(), 1);
-    // Takes the connection and then says nothing.
     const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 1), 0);
+    if (::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(server, 1) != 0)
+        throw std::runtime_error("cannot listen on " + path.string());
+    return server;
+}
+
+// A simulator that takes the connection, answers its open, and then neither
+// reads nor says anything more.
+class MuteSimulator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        listener = lf_listen(dir / "mute.sock");
+        answerer = std::thread([this] {
+            client = ::accept(listener, nullptr, nullptr);
+            wire::Writer w(wire::FrameKind::Reply);
+            w.i32(simConnectOk);
+            wire::gf_writeAll(client, w.frame(), -1);
+        });
+        simConnectReplyWaitMs = 200;
+        ASSERT_EQ(SimConnect_Open(&handle, "APVA", nullptr, 0, nullptr, 0), simConnectOk);
+    }
+    void TearDown() override
+    {
+        answerer.join();
+        ::close(client);
+        ::close(listener);
+    }
+
+    TempDir dir;
+    int listener = -1;
+    int client = -1;
+    std::thread answerer;
+    SimConnectHandle handle = nullptr;
+};
+
+TEST_F(MuteSimulator, CallsDoNotWaitForItButOnceItReadsNothingItCountsAsGone)
+{
+    const double pose[8] = {};
+    EXPECT_EQ(SimConnect_SetDataOnSimObject(handle, 402, 100, 0, 0, sizeof pose, pose), simConnectOk);
+    // Once the socket is full, a write waits for room no longer than the wait.
+    int made = 1;
+    while (made < 1000000 && SimConnect_SetDataOnSimObject(handle, 402, 100, 0, 0, sizeof pose, pose) == simConnectOk)
+        ++made;
+    EXPECT_LT(made, 1000000);
+    std::uint32_t sendId;
+    EXPECT_NE(SimConnect_GetLastSentPacketID(handle, &sendId), simConnectOk);
+    EXPECT_NE(SimConnect_CallDispatch(handle, [](SimConnectRecv*, std::uint32_t, void*) {}, nullptr), simConnectOk);
+    SimConnect_Close(handle);
+}
+
+TEST_F(MuteSimulator, ACloseThatIsNeverAnsweredFails) { EXPECT_NE(SimConnect_Close(handle), simConnectOk); }
+
+TEST(SilentSimulator, AnOpenThatIsNeverAnsweredFails)
+{
+    TempDir dir;
+    // Takes the connection and then says nothing.
+    const int server = lf_listen(dir / "silent.sock");
     simConnectReplyWaitMs = 200;
     SimConnectHandle handle = nullptr;
     EXPECT_NE(SimConnect_Open(&handle, "APVA", nullptr, 0, nullptr, 0), simConnectOk);

@@ -97,6 +97,22 @@ protected:
     {
         return sim->waitUntil([](const standin::Simulator& s) { return s.countCalls("SetNotificationGroupPriority") > 0; });
     }
+    // Calls fail only once the simulator has gone: drops the link's connection
+    // and lets our layer see it. A running link thread would close the link on
+    // seeing that, so it is stopped first and the link gets a connection of its own.
+    void loseSimulator()
+    {
+        if (simConnectThread.joinable()) {
+            stopLink();
+            SimConnectHandle h = nullptr;
+            ASSERT_EQ(SimConnect_Open(&h, "APVA", nullptr, 0, nullptr, 0), simConnectOk);
+            simConnectHandle = h;
+            simConnectDisabled = false;
+        }
+        sim->dropConnection();
+        EXPECT_NE(SimConnect_CallDispatch(simConnectHandle, [](SimConnectRecv*, std::uint32_t, void*) {}, nullptr),
+                  simConnectOk);
+    }
     bool linkEnded()
     {
         return waitFor([] { return runningThreads == 0; }) &&

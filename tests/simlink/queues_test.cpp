@@ -108,7 +108,7 @@ TEST_F(Drain, LightsGoOutAsSevenEventsInTheirOrder)
 
 struct FlapsCase {
     const char* label;
-    bool transmitFails;
+    bool transmitFails; // the simulator has gone: no call reaches it
     std::vector<std::string> trace;
 };
 
@@ -117,7 +117,7 @@ class Flaps : public Drain, public ::testing::WithParamInterface<FlapsCase> {};
 TEST_P(Flaps, SitBetweenTwoReleasesUnlessTheyFail)
 {
     if (GetParam().transmitFails)
-        sim->failCalls("TransmitClientEvent", 1);
+        loseSimulator();
     gf_queueClientEvent({180, gf_id(EventId::FlapsSet), 8192});
     lf_sendQueuedCommands();
     EXPECT_THAT(sim->trace(), ElementsAreArray(GetParam().trace));
@@ -130,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlapsCase{"Sent", false,
                                 {"AIReleaseControl 180 103", "TransmitClientEvent 180 217 8192 301 0",
                                  "AIReleaseControl 180 103"}},
-                      FlapsCase{"Failed", true,
-                                {"AIReleaseControl 180 103", "TransmitClientEvent 180 217 8192 301 0 -> fail"}}),
+                      FlapsCase{"Failed", true, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Drain, WhileDisabledNothingQueuedReachesTheSimulator)
@@ -154,8 +153,7 @@ TEST_F(Drain, WhileDisabledNothingQueuedReachesTheSimulator)
 
 TEST_F(Drain, FailedCreationsAndRemovalsAreCountedAndTheThirdSwitchesTheLinkOff)
 {
-    sim->failCalls("AICreateNonATCAircraft", 2);
-    sim->failCalls("AIRemoveObject", 1);
+    loseSimulator();
     gf_queueCreateAircraft(creation("DLH1", 20001));
     gf_queueCreateAircraft(creation("DLH2", 20002));
     gf_queueRemoveAircraft(190);

@@ -232,14 +232,14 @@ TEST_F(UserAircraftLink, OnGroundAnswerTicksTheSecondButWaitsForAKnownPosition)
 
 TEST_F(UserAircraftLink, FailedPositionRequestIsLoggedAndCountedAndNoneIsSentWhileDisabled)
 {
-    sim->failCalls("RequestDataOnSimObject", 1);
-    gf_requestUserPosition();
-    EXPECT_EQ(logCount("===> SimConnect request user ac position fails"), 1u);
-    EXPECT_EQ(simRequestErrors, 1);
     const std::size_t sent = sim->countCalls("RequestDataOnSimObject");
     simConnectDisabled = true;
     gf_requestUserPosition();
     EXPECT_EQ(sim->countCalls("RequestDataOnSimObject"), sent);
+    loseSimulator();
+    gf_requestUserPosition();
+    EXPECT_EQ(logCount("===> SimConnect request user ac position fails"), 1u);
+    EXPECT_EQ(simRequestErrors, 1);
 }
 
 // The user aircraft parked at the park airport: its stand is shown and kept

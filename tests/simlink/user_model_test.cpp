@@ -165,7 +165,7 @@ TEST_F(UserModel, SameTitleAgainIsNotLoggedAndAnEmptyOneOnlyLogged)
 
 TEST_F(UserModel, FailedRequestsAreLoggedAndCounted)
 {
-    sim->failCalls("RequestDataOnSimObject", 2);
+    loseSimulator();
     gf_requestUserTitleAndModel();
     EXPECT_EQ(logCount("===> SimConnect request user ac title fails"), 1u);
     EXPECT_EQ(logCount("===> SimConnect reques user ac model fails"), 1u);
