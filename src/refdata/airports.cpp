@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "refdata/airport_index.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -72,6 +73,7 @@ bool gf_readAirports()
         std::sort(airports.begin(), airports.end(), [](const Airport& a, const Airport& b) { return a.code < b.code; });
         gf_log(fmt::format("{} airports read from \"{}\"", airports.size(), file.string()));
         airports.shrink_to_fit();
+        gf_indexAirports();
     } catch (const std::exception& e) {
         throw UserErrorException(88, e.what());
     }
