@@ -3,6 +3,7 @@
 #include "refdata/airports.h"
 #include "refdata_fixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace apv {
@@ -64,6 +65,35 @@ TEST_F(AirportsFile, FailuresAreError88)
     }
     std::filesystem::remove(dir / inputFolder / airportsMsfsFileName);
     EXPECT_EQ(failure().rfind("88: " + path + " not loaded ", 0), 0u);
+}
+
+TEST_F(AirportsFile, NumbersMayHaveBlanksAroundAndALeadingPlus)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        double expected;
+    } cases[] = {
+        {"leading blank", " 51.5", 51.5}, {"plus", "+51.5", 51.5},     {"trailing blank", "51.5 ", 51.5},
+        {"both", "  +51.5  ", 51.5},      {"minus", " -33.9", -33.9}, {"tab and line end", "\t51.5\n", 51.5},
+    };
+    for (const Case& c : cases) {
+        airportsRead = false;
+        write(fmt::format(R"(<airports><airport code="EGLL" lat="{}" lon=" +0.25 " alt=" 83 "/></airports>)", c.lat));
+        ASSERT_TRUE(gf_readAirports()) << c.name;
+        EXPECT_DOUBLE_EQ(airports.at(0).lat, c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(airports.at(0).lon, 0.25) << c.name;
+        EXPECT_EQ(airports.at(0).alt, 83.0) << c.name;
+    }
+}
+
+TEST_F(AirportsFile, WhatIsStillNoNumberIsError88)
+{
+    for (const char* lat : {"", "   ", "+", "++51.5", "+-51.5", "+ 51.5", "51.5x", "5 1.5", "51,5"}) {
+        write(fmt::format(R"(<airports><airport code="EGLL" lat="{}" lon="0" alt="83"/></airports>)", lat));
+        EXPECT_EQ(failure(), fmt::format("88: airport EGLL: attribute lat \"{}\" is not a number", lat)) << lat;
+        EXPECT_FALSE(airportsRead);
+    }
 }
 
 TEST(AirportTexts, DisplayFindAndMentions)
