@@ -1,10 +1,13 @@
-// Reading a reference data base and an airports list of realistic size, next
-// to a bare pugixml load of the same files, and the closest-airport search.
+// Reading the shipped reference data base (708 records) and a generated one of
+// 60,000 records, each next to a bare pugixml load of the same bytes; reading
+// an airports list of 44,000 and the closest-airport search over it, through
+// the latitude index and as the whole-list scan.
 #include "foundation/paths.h"
 #include "foundation/scrambling.h"
 #include "refdata/airports.h"
 #include "refdata/closest_airport.h"
 #include "refdata/dbase.h"
+#include "refdata/zip_archive.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +16,7 @@
 
 #include <fstream>
 #include <random>
+#include <stdexcept>
 
 namespace apv {
 // Without the parking linked: every airport answers "no stand file".
@@ -34,11 +38,17 @@ std::string lf_code(std::mt19937& random, int letters)
 
 struct Files {
     apv::test::TempDir dir;
+    std::filesystem::path shippedDbase = dir / "shipped-dbase.xml";
     std::filesystem::path dbase = dir / "dbase.xml";
     std::vector<apv::LatLon> positions;
+    std::vector<apv::LatLon> atAirports;
 
     Files()
     {
+        const auto zip = apv::gf_openZip(std::filesystem::path(APVA_DOWNLOADS_DIR) / "dbase.zip");
+        if (!zip || zip->entries.empty() || apv::gf_unzipEntryToFile(*zip, 0, shippedDbase) != 0)
+            throw std::runtime_error("no dbase.zip in " APVA_DOWNLOADS_DIR);
+
         using apv::ScrambleScheme;
         std::mt19937 random(42);
         std::vector<std::string> types;
@@ -93,7 +103,16 @@ struct Files {
         list44k.close();
         for (int p = 0; p < 256; ++p)
             positions.push_back({lat(random), lon(random)});
+        // Where the search is asked in a run: at an airport, a few miles off its reference point.
+        apv::airportsRead = false;
+        apv::gf_readAirports();
+        std::uniform_real_distribution<double> bearing(0, 2 * apv::pi), feet(0, 3 * 6076.0);
+        for (int p = 0; p < 256; ++p) {
+            const apv::Airport& airport = apv::airports[random() % apv::airports.size()];
+            atAirports.push_back(apv::gf_destinationPoint(airport.position(), bearing(random), feet(random)));
+        }
     }
+    const std::filesystem::path& dbaseFile(std::int64_t which) const { return which == 0 ? shippedDbase : dbase; }
 };
 
 Files& lf_files()
@@ -102,27 +121,31 @@ Files& lf_files()
     return files;
 }
 
+// Arg 0: the shipped data base, 1: the generated one. Emptying the tables of
+// the round before is not part of the reading.
 void BM_ReadDbase(benchmark::State& state)
 {
-    Files& files = lf_files();
+    const std::filesystem::path& file = lf_files().dbaseFile(state.range(0));
     for (auto _ : state) {
+        state.PauseTiming();
         apv::gf_clearDbase();
-        apv::gf_readDbaseFile(files.dbase);
+        state.ResumeTiming();
+        apv::gf_readDbaseFile(file);
         benchmark::DoNotOptimize(apv::dbaseRecords.size());
     }
     state.counters["records"] = static_cast<double>(apv::dbaseRecords.size());
 }
-BENCHMARK(BM_ReadDbase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadDbase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlLoadDbase(benchmark::State& state)
 {
-    Files& files = lf_files();
+    const std::string file = lf_files().dbaseFile(state.range(0)).string();
     for (auto _ : state) {
         pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_file(files.dbase.string().c_str()));
+        benchmark::DoNotOptimize(doc.load_file(file.c_str()));
     }
 }
-BENCHMARK(BM_PugixmlLoadDbase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlLoadDbase)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAirports(benchmark::State& state)
 {
@@ -147,16 +170,37 @@ void BM_PugixmlLoadAirports(benchmark::State& state)
 }
 BENCHMARK(BM_PugixmlLoadAirports)->Unit(benchmark::kMillisecond);
 
+const std::vector<apv::LatLon>& lf_queries(std::int64_t which)
+{
+    return which == 0 ? lf_files().positions : lf_files().atAirports;
+}
+
+// Arg 0: anywhere (mostly no airport within 5 nm), 1: at an airport.
 void BM_ClosestAirport(benchmark::State& state)
 {
-    Files& files = lf_files();
+    const std::vector<apv::LatLon>& queries = lf_queries(state.range(0));
     apv::airportsRead = false;
     apv::gf_readAirports();
     std::size_t i = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(apv::gf_closestAirport(files.positions[i++ % files.positions.size()]));
+        benchmark::DoNotOptimize(apv::gf_closestAirport(queries[i++ % queries.size()]));
 }
-BENCHMARK(BM_ClosestAirport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClosestAirport)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same search over a copy of the list, which has no index: every airport measured.
+void BM_ClosestAirportWholeList(benchmark::State& state)
+{
+    const std::vector<apv::LatLon>& queries = lf_queries(state.range(0));
+    apv::airportsRead = false;
+    apv::gf_readAirports();
+    std::vector<apv::Airport> copy = apv::airports;
+    std::swap(copy, apv::airports);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(apv::gf_closestAirport(queries[i++ % queries.size()]));
+    std::swap(copy, apv::airports);
+}
+BENCHMARK(BM_ClosestAirportWholeList)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

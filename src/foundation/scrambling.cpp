@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <utf8.h>
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 
@@ -42,15 +43,55 @@ std::uint8_t lf_check(std::uint8_t key, const std::string& plain)
     return static_cast<std::uint8_t>(sum ^ (sum >> 8));
 }
 
-int lf_hexValue(char c)
+// -1 for a byte that is no hex digit; both cases count.
+constexpr std::array<std::int8_t, 256> hexValues = [] {
+    std::array<std::int8_t, 256> table{};
+    table.fill(-1);
+    for (int d = 0; d < 10; ++d)
+        table['0' + d] = static_cast<std::int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        table['A' + d] = static_cast<std::int8_t>(10 + d);
+        table['a' + d] = static_cast<std::int8_t>(10 + d);
+    }
+    return table;
+}();
+
+// The reading runs once per field of a data base of tens of thousands of
+// records, so it decodes, sums the check and notes non-ASCII bytes in one pass.
+// False when the field is not in scrambled form or does not hold up; plain is
+// then left half-written.
+bool lf_descramble(ScrambleScheme scheme, std::string_view field, std::string& plain)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    if (field.size() < 3 || field.size() % 2 == 0 || field.front() != scrambleMark)
+        return false;
+    const auto* digits = reinterpret_cast<const unsigned char*>(field.data()) + 1;
+    const int checkHigh = hexValues[digits[0]];
+    const int checkLow = hexValues[digits[1]];
+    if ((checkHigh | checkLow) < 0)
+        return false;
+    const auto check = static_cast<std::uint8_t>(checkHigh << 4 | checkLow);
+    const std::uint8_t key = lf_key(scheme);
+    const std::size_t count = (field.size() - 3) / 2;
+    plain.resize(count);
+    std::uint8_t previous = check;
+    unsigned sum = key;
+    unsigned allBits = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int high = hexValues[digits[2 + 2 * i]];
+        const int low = hexValues[digits[3 + 2 * i]];
+        if ((high | low) < 0)
+            return false;
+        const auto byte = static_cast<std::uint8_t>(high << 4 | low);
+        const auto c = static_cast<std::uint8_t>(byte ^ lf_keyByte(key, i) ^ previous);
+        plain[i] = static_cast<char>(c);
+        sum = sum * 31u + c + static_cast<unsigned>(i);
+        allBits |= c;
+        previous = byte;
+    }
+    if (static_cast<std::uint8_t>(sum ^ (sum >> 8)) != check)
+        return false;
+    // Plain ASCII is valid UTF-8 without a look.
+    return (allBits & 0x80u) == 0 || utf8::is_valid(plain.begin(), plain.end());
 }
 
 void lf_appendHex(std::string& out, std::uint8_t byte)
@@ -85,54 +126,56 @@ std::string gf_scramble(ScrambleScheme scheme, const std::string& plain)
 
 std::optional<std::string> gf_tryDescramble(ScrambleScheme scheme, const std::string& field)
 {
-    if (!gf_isScrambled(field) || field.size() < 3 || field.size() % 2 == 0)
-        return std::nullopt;
-    const std::uint8_t key = lf_key(scheme);
     std::string plain;
-    plain.reserve((field.size() - 3) / 2);
-    std::uint8_t check = 0;
-    std::uint8_t previous = 0;
-    for (std::size_t at = 1; at < field.size(); at += 2) {
-        const int high = lf_hexValue(field[at]);
-        const int low = lf_hexValue(field[at + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        const auto byte = static_cast<std::uint8_t>(high << 4 | low);
-        if (at == 1) {
-            check = byte;
-        } else {
-            const std::size_t i = (at - 3) / 2;
-            plain.push_back(static_cast<char>(byte ^ lf_keyByte(key, i) ^ previous));
-        }
-        previous = byte;
-    }
-    if (lf_check(key, plain) != check || !utf8::is_valid(plain.begin(), plain.end()))
+    if (!lf_descramble(scheme, field, plain))
         return std::nullopt;
     return plain;
 }
 
+void gf_descrambleRegcodeInto(std::string_view field, std::string& plain)
+{
+    if (!lf_descramble(ScrambleScheme::regcode, field, plain))
+        plain.assign(field);
+}
+
+void gf_descrambleAirlineInto(std::string_view field, std::string& plain)
+{
+    if (field.empty() || field.front() != scrambleMark) {
+        gf_logWarning(fmt::format("Unencrypted airline {} in decrypt airl?", field));
+        plain.assign(field);
+        return;
+    }
+    if (!lf_descramble(ScrambleScheme::airline, field, plain)) {
+        plain.clear();
+        throw std::runtime_error(fmt::format("decrypt airl \"{}\" error", field));
+    }
+}
+
+void gf_descrambleTextInto(std::string_view field, std::string& plain)
+{
+    if (!lf_descramble(ScrambleScheme::text, field, plain))
+        plain.assign(field);
+}
+
 std::string gf_descrambleRegcode(const std::string& field)
 {
-    auto plain = gf_tryDescramble(ScrambleScheme::regcode, field);
-    return plain ? *plain : field;
+    std::string plain;
+    gf_descrambleRegcodeInto(field, plain);
+    return plain;
 }
 
 std::string gf_descrambleAirline(const std::string& field)
 {
-    if (!gf_isScrambled(field)) {
-        gf_logWarning(fmt::format("Unencrypted airline {} in decrypt airl?", field));
-        return field;
-    }
-    auto plain = gf_tryDescramble(ScrambleScheme::airline, field);
-    if (!plain)
-        throw std::runtime_error(fmt::format("decrypt airl \"{}\" error", field));
-    return *plain;
+    std::string plain;
+    gf_descrambleAirlineInto(field, plain);
+    return plain;
 }
 
 std::string gf_descrambleText(const std::string& field)
 {
-    auto plain = gf_tryDescramble(ScrambleScheme::text, field);
-    return plain ? *plain : field;
+    std::string plain;
+    gf_descrambleTextInto(field, plain);
+    return plain;
 }
 
 } // namespace apv

@@ -10,6 +10,7 @@
 // do not hold up cannot be decoded.
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace apv {
 
@@ -29,6 +30,13 @@ std::string gf_descrambleRegcode(const std::string& field);
 std::string gf_descrambleAirline(const std::string& field);
 // A plain or undecodable field is returned unchanged.
 std::string gf_descrambleText(const std::string& field);
+
+// The same three over a view, into the caller's text, for readers of many
+// fields: plain ends up holding what the function above returns (field must
+// not view plain itself).
+void gf_descrambleRegcodeInto(std::string_view field, std::string& plain);
+void gf_descrambleAirlineInto(std::string_view field, std::string& plain);
+void gf_descrambleTextInto(std::string_view field, std::string& plain);
 
 // The scrambled form of plain text (any UTF-8, the empty text too).
 std::string gf_scramble(ScrambleScheme scheme, const std::string& plain);

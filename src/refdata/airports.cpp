@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "refdata/airport_index.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
+#include <string_view>
 
 namespace apv {
 
@@ -19,18 +21,28 @@ std::unordered_map<std::string, std::string> airportNames;
 
 namespace {
 
-// The C locale's reading of a decimal number; the whole text must be numeric.
+constexpr std::string_view numberBlanks = " \t\n\r";
+
+// The C locale's reading of a decimal number. Blanks around it and a leading
+// '+' are allowed, as everywhere the program reads numbers from its files; the
+// rest must be numeric.
 template <class T>
 T lf_number(const pugi::xml_node& node, const char* name)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
-    const char* text = attribute.value();
-    const char* end = text + std::char_traits<char>::length(text);
+    std::string_view text = attribute.value();
+    const std::size_t first = text.find_first_not_of(numberBlanks);
+    text = first == std::string_view::npos ? std::string_view()
+                                           : text.substr(first, text.find_last_not_of(numberBlanks) - first + 1);
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus)
+        text.remove_prefix(1);
     T value{};
-    const auto [ptr, ec] = std::from_chars(text, end, value);
-    if (!attribute || ec != std::errc() || ptr != end)
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (!attribute || text.empty() || (plus && text.front() == '-') || ec != std::errc() || ptr != end)
         throw std::invalid_argument(fmt::format("airport {}: attribute {} \"{}\" is not a number",
-                                                node.attribute("code").value(), name, text));
+                                                node.attribute("code").value(), name, attribute.value()));
     return value;
 }
 
@@ -72,6 +84,7 @@ bool gf_readAirports()
         std::sort(airports.begin(), airports.end(), [](const Airport& a, const Airport& b) { return a.code < b.code; });
         gf_log(fmt::format("{} airports read from \"{}\"", airports.size(), file.string()));
         airports.shrink_to_fit();
+        gf_indexAirports();
     } catch (const std::exception& e) {
         throw UserErrorException(88, e.what());
     }

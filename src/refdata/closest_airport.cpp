@@ -1,25 +1,44 @@
 #include "refdata/closest_airport.h"
 
 #include "foundation/log.h"
+#include "refdata/airport_index.h"
 
 #include <fmt/format.h>
 
 namespace apv {
 
-std::optional<Airport> gf_closestAirport(const LatLon& position)
-{
-    double bestDistance = 100.0;
+namespace {
+
+constexpr double reachNm = 5.0;
+
+// The scan in list order: a closer airport replaces the best, which becomes the neighbour.
+struct Pick {
     const Airport* best = nullptr;
     const Airport* neighbour = nullptr;
-    for (const Airport& airport : airports) {
-        const double d = gf_distanceNm(position, airport.position());
-        if (d <= 5.0 && d < bestDistance) {
+    double bestDistance = 100.0;
+
+    void consider(const Airport& airport, double d)
+    {
+        if (d <= reachNm && d < bestDistance) {
             if (best != nullptr)
                 neighbour = best;
             best = &airport;
             bestDistance = d;
         }
     }
+};
+
+} // namespace
+
+std::optional<Airport> gf_closestAirport(const LatLon& position)
+{
+    // Only airports within reach can become the best; taken in list order,
+    // they replace each other as a scan of the whole list would.
+    Pick pick;
+    for (const auto& [at, d] : gf_airportsWithin(position, reachNm))
+        pick.consider(airports[at], d);
+    const Airport* best = pick.best;
+    const Airport* neighbour = pick.neighbour;
     if (best == nullptr)
         return std::nullopt;
     if (neighbour == nullptr)

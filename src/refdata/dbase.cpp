@@ -13,6 +13,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <iterator>
+#include <string_view>
 
 namespace apv {
 
@@ -39,34 +43,65 @@ std::unordered_map<std::string, DbaseRecord> dbaseRecords;
 
 namespace {
 
-using Descrambler = std::string (*)(const std::string&);
+using Descrambler = void (*)(std::string_view, std::string&);
+
+constexpr std::string_view listBlanks = " \t\n\r";
 
 std::string lf_attribute(const pugi::xml_node& node, const char* name) { return node.attribute(name).as_string(); }
+
+// The pieces of a comma list cut and trimmed as gf_splitComma cuts them, but
+// as views into the document's text: a list of thousands of codes costs no
+// copy per piece.
+void lf_appendPieces(std::string_view text, std::vector<std::string_view>& pieces)
+{
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(',', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view piece = text.substr(start, end - start);
+        const std::size_t first = piece.find_first_not_of(listBlanks);
+        piece = first == std::string_view::npos
+                    ? std::string_view()
+                    : piece.substr(first, piece.find_last_not_of(listBlanks) - first + 1);
+        pieces.push_back(piece);
+        start = end + 1;
+    }
+}
 
 // A required list section; descramble is null for the plain ones.
 void lf_readSectionList(const pugi::xml_document& doc, const char* section, const char* element,
                         const char* attribute, std::set<std::string>& target, Descrambler descramble)
 {
-    std::set<std::string> pieces;
+    std::vector<std::string_view> pieces;
     for (const pugi::xml_node& node : doc.child(section).children(element))
-        for (std::string& piece : gf_splitComma(lf_attribute(node, attribute)))
-            pieces.insert(std::move(piece));
+        lf_appendPieces(node.attribute(attribute).value(), pieces);
     if (pieces.empty())
         throw UserErrorException(61, fmt::format("In an xml file section {} {} {} is empty ", section, element, attribute));
-    if (descramble == nullptr) {
-        target.merge(pieces);
-        return;
+    // Each distinct piece once and in byte order, as a set of them would give:
+    // the order in which plain or undecodable airline codes are reported.
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
+    for (const std::string_view piece : pieces) {
+        if (descramble == nullptr) {
+            target.emplace_hint(target.end(), piece);
+            continue;
+        }
+        std::string plain;
+        descramble(piece, plain);
+        target.insert(std::move(plain));
     }
-    for (const std::string& piece : pieces)
-        target.insert(descramble(piece));
 }
 
 void lf_readSimilarTypes(const pugi::xml_document& doc)
 {
+    std::vector<std::string_view> pieces;
     for (const pugi::xml_node& node : doc.child("similar_types").children("similar")) {
-        std::vector<std::string> group = gf_splitComma(lf_attribute(node, "types"));
-        for (std::string& type : group)
-            type = gf_descrambleText(type);
+        pieces.clear();
+        lf_appendPieces(node.attribute("types").value(), pieces);
+        std::vector<std::string> group(pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            gf_descrambleTextInto(pieces[i], group[i]);
         std::sort(group.begin(), group.end());
         similarTypeGroups.push_back(std::move(group));
     }
@@ -92,6 +127,33 @@ void lf_readPublishers(const pugi::xml_document& doc, const std::filesystem::pat
     }
 }
 
+// gf_aircraftCategory for types asked in ascending order: the type lists are
+// sorted as well, so one walk in step through them replaces up to five
+// look-ups per type.
+class AscendingCategories {
+public:
+    AscendingCategories()
+    {
+        for (std::size_t i = 0; i < categoryLists.size(); ++i)
+            next_[i] = categoryLists[i].types->begin();
+    }
+
+    AircraftCategory of(const std::string& type)
+    {
+        for (std::size_t i = 0; i < categoryLists.size(); ++i) {
+            const auto end = categoryLists[i].types->end();
+            while (next_[i] != end && *next_[i] < type)
+                ++next_[i];
+            if (next_[i] != end && *next_[i] == type)
+                return categoryLists[i].category;
+        }
+        return Light;
+    }
+
+private:
+    std::array<std::set<std::string>::const_iterator, categoryLists.size()> next_;
+};
+
 // A category without a wingspan of its own would divide 0 by 0; it gets the
 // average over all types instead.
 void lf_averageHalfWingspans()
@@ -99,8 +161,9 @@ void lf_averageHalfWingspans()
     std::array<double, aircraftCategoryCount> sums{};
     std::array<int, aircraftCategoryCount> counts{};
     double allSum = 0.0;
+    AscendingCategories categories;
     for (const auto& [type, value] : halfWingspans) {
-        const int category = gf_aircraftCategory(type);
+        const int category = categories.of(type);
         sums[category] += value;
         counts[category] += 1;
         allSum += value;
@@ -120,10 +183,9 @@ void lf_readWingspans(const pugi::xml_document& doc, const std::filesystem::path
 {
     bool anyValid = false;
     try {
+        std::string type;
         for (const pugi::xml_node& node : doc.child("wingspans").children("wingspan")) {
-            std::string type = lf_attribute(node, "type");
-            if (!type.empty())
-                type = gf_descrambleText(type);
+            gf_descrambleTextInto(node.attribute("type").value(), type);
             if (!gf_isValidType(type)) {
                 gf_logWarning(fmt::format("wingspan model {} is no valid model, skipped", type));
                 continue;
@@ -164,25 +226,56 @@ void lf_readThirdParties(const pugi::xml_document& doc, const char* section, con
         target.push_back(ThirdParty{lf_attribute(node, "pub"), gf_splitComma(lf_attribute(node, "arpts"))});
 }
 
-std::string lf_descrambledOrEmpty(const pugi::xml_node& node, const char* name, Descrambler descramble)
+// The attributes of a db element, in this order.
+enum RecordField { regField, airlField, typeField, oprField, cargoField };
+constexpr std::array<const char*, 5> recordFieldNames = {"reg", "airl", "type", "opr", "cargo"};
+using RecordFields = std::array<const char*, recordFieldNames.size()>;
+
+// One walk over the element's attributes instead of a search per name; of two
+// attributes of one name the first counts, as node.attribute() would find it.
+// A missing attribute reads as "".
+RecordFields lf_recordFields(const pugi::xml_node& node)
 {
-    const std::string text = lf_attribute(node, name);
-    return text.empty() ? std::string() : descramble(text);
+    RecordFields fields{};
+    for (pugi::xml_attribute attribute = node.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (std::size_t i = 0; i < recordFieldNames.size(); ++i) {
+            // The five differ in their first letters: a name costs one strcmp at most.
+            if (name[0] == recordFieldNames[i][0] && std::strcmp(name, recordFieldNames[i]) == 0) {
+                if (fields[i] == nullptr)
+                    fields[i] = attribute.value();
+                break;
+            }
+        }
+    }
+    for (const char*& field : fields)
+        if (field == nullptr)
+            field = "";
+    return fields;
 }
 
 void lf_readRecords(const pugi::xml_document& doc)
 {
+    const auto elements = doc.child("dbase").children("db");
     dbaseRecords.clear();
-    for (const pugi::xml_node& node : doc.child("dbase").children("db")) {
-        std::string registration = gf_descrambleRegcode(lf_attribute(node, "reg"));
+    // Counting first spares the map its rehashes while it grows.
+    dbaseRecords.reserve(static_cast<std::size_t>(std::distance(elements.begin(), elements.end())));
+    for (const pugi::xml_node& node : elements) {
+        const RecordFields fields = lf_recordFields(node);
+        std::string registration;
+        gf_descrambleRegcodeInto(fields[regField], registration);
         DbaseRecord record;
-        record.airline = lf_descrambledOrEmpty(node, "airl", &gf_descrambleAirline);
-        record.type = lf_descrambledOrEmpty(node, "type", &gf_descrambleText);
-        record.opr = lf_descrambledOrEmpty(node, "opr", &gf_descrambleAirline);
-        const char first = node.attribute("cargo").as_string()[0];
+        if (fields[airlField][0] != '\0')
+            gf_descrambleAirlineInto(fields[airlField], record.airline);
+        if (fields[typeField][0] != '\0')
+            gf_descrambleTextInto(fields[typeField], record.type);
+        if (fields[oprField][0] != '\0')
+            gf_descrambleAirlineInto(fields[oprField], record.opr);
+        const char first = fields[cargoField][0];
         record.cargo = first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
-        if (!dbaseRecords.emplace(registration, std::move(record)).second)
-            gf_logWarning(fmt::format("regcode {} already exists", registration));
+        const auto [at, inserted] = dbaseRecords.try_emplace(std::move(registration), std::move(record));
+        if (!inserted)
+            gf_logWarning(fmt::format("regcode {} already exists", at->first));
     }
 }
 
@@ -201,7 +294,9 @@ void gf_clearDbase()
     typeFixes.clear();
     thirdParties20.clear();
     thirdParties24.clear();
-    dbaseRecords.clear();
+    // Swapped out rather than cleared, so that a new read starts from an empty
+    // table as the first one did, not from the old one's buckets.
+    decltype(dbaseRecords)().swap(dbaseRecords);
 }
 
 void gf_readDbaseFile(const std::filesystem::path& file)
@@ -216,16 +311,16 @@ void gf_readDbaseFile(const std::filesystem::path& file)
     thirdParties20.reserve(600);
     thirdParties24.reserve(300);
 
-    lf_readSectionList(doc, "aircrafts", "aircraft", "types", validTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "high_performance", "hpf", "types", highPerformanceTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "heavy", "hvy", "types", heavyTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "large", "lar", "types", largeTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "buzjet", "bzj", "types", buzjetTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "rotorcraft", "rot", "types", rotorcraftTypes, &gf_descrambleText);
-    lf_readSectionList(doc, "cargo_types", "cargo_type", "types", cargoTypes, &gf_descrambleText);
+    lf_readSectionList(doc, "aircrafts", "aircraft", "types", validTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "high_performance", "hpf", "types", highPerformanceTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "heavy", "hvy", "types", heavyTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "large", "lar", "types", largeTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "buzjet", "bzj", "types", buzjetTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "rotorcraft", "rot", "types", rotorcraftTypes, &gf_descrambleTextInto);
+    lf_readSectionList(doc, "cargo_types", "cargo_type", "types", cargoTypes, &gf_descrambleTextInto);
     lf_readSimilarTypes(doc);
-    lf_readSectionList(doc, "ICAO_airlines", "ICAO", "codes", icaoAirlines, &gf_descrambleAirline);
-    lf_readSectionList(doc, "cargo_operators", "ICAO", "codes", cargoOperators, &gf_descrambleAirline);
+    lf_readSectionList(doc, "ICAO_airlines", "ICAO", "codes", icaoAirlines, &gf_descrambleAirlineInto);
+    lf_readSectionList(doc, "cargo_operators", "ICAO", "codes", cargoOperators, &gf_descrambleAirlineInto);
     lf_readPublishers(doc, file);
     lf_readWingspans(doc, file);
     lf_readFixes(doc);

@@ -12,18 +12,19 @@
 
 namespace apv {
 
+const std::array<CategoryList, 5> categoryLists = {{
+    {&largeTypes, Large},
+    {&heavyTypes, Heavy},
+    {&buzjetTypes, Buzjets},
+    {&rotorcraftTypes, Rotorcraft},
+    {&highPerformanceTypes, HighPerf},
+}};
+
 AircraftCategory gf_aircraftCategory(const std::string& type)
 {
-    if (largeTypes.count(type) != 0)
-        return Large;
-    if (heavyTypes.count(type) != 0)
-        return Heavy;
-    if (buzjetTypes.count(type) != 0)
-        return Buzjets;
-    if (rotorcraftTypes.count(type) != 0)
-        return Rotorcraft;
-    if (highPerformanceTypes.count(type) != 0)
-        return HighPerf;
+    for (const CategoryList& list : categoryLists)
+        if (list.types->count(type) != 0)
+            return list.category;
     return Light;
 }
 

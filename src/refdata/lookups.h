@@ -3,7 +3,9 @@
 // read its tables and may run on any thread.
 #include "refdata/dbase.h"
 
+#include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,14 @@ namespace apv {
 // Large, Heavy, Buzjets, Rotorcraft, HighPerf by the type lists, tested in
 // that order; Light for any other type, valid or not.
 AircraftCategory gf_aircraftCategory(const std::string& type);
+
+// The type lists in the order gf_aircraftCategory tests them.
+struct CategoryList {
+    const std::set<std::string>* types;
+    AircraftCategory category;
+};
+extern const std::array<CategoryList, 5> categoryLists;
+
 bool gf_isValidType(const std::string& type);
 bool gf_isIcaoAirline(const std::string& code);
 // The type's own entry, else its category's average (nautical miles).

@@ -45,6 +45,10 @@ const std::vector<std::string>* lf_modelsOf(AircraftCategory category)
 
 void gf_buildSimilarTables()
 {
+    // A restart builds again over the catalogue as it is now; nothing of an
+    // earlier build may shadow it.
+    similarTypesAvailable.clear();
+    airlineSimilarTypes.clear();
     std::vector<std::string> lines;
     for (const std::vector<std::string>& group : similarTypeGroups) {
         for (std::size_t m = 0; m < group.size(); ++m) {

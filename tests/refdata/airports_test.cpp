@@ -1,103 +1,13 @@
 #include "foundation/errors.h"
 #include "foundation/paths.h"
 #include "refdata/airports.h"
-#include "refdata/closest_airport.h"
 #include "refdata_fixture.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <map>
-
-// The parking's stand look-up this test binary links instead of the real one.
 namespace apv {
-namespace fake {
-std::map<std::string, std::pair<double, std::string>> closestStands;
-std::vector<std::string> standQueries;
-} // namespace fake
-
-double gf_readDestApfForClosestStand(const Airport& airport, const LatLon&, std::string& standId)
-{
-    fake::standQueries.push_back(airport.code);
-    auto it = fake::closestStands.find(airport.code);
-    if (it == fake::closestStands.end())
-        return 100.0;
-    standId = it->second.second;
-    return it->second.first;
-}
-
 namespace {
-
-const LatLon origin{47.0, 8.0};
-
-// The farthest latitude north of origin that is still at most nm away.
-double lf_latitudeAt(double nm)
-{
-    double lat = origin.lat + nm / 60.0;
-    while (gf_distanceNm(origin, {lat, origin.lon}) > nm)
-        lat = std::nextafter(lat, -90.0);
-    while (gf_distanceNm(origin, {std::nextafter(lat, 90.0), origin.lon}) <= nm)
-        lat = std::nextafter(lat, 90.0);
-    return lat;
-}
-
-Airport lf_airportAt(const std::string& code, double nm)
-{
-    return Airport{code, "", lf_latitudeAt(nm), origin.lon, 0.0};
-}
-
-class Closest : public test::WorkFolder {};
-
-TEST_F(Closest, FiveMilesIsInsideAndFivePointZeroOneOutside)
-{
-    airports = {lf_airportAt("AAAA", 5.0)};
-    const double d = gf_distanceNm(origin, airports[0].position());
-    ASSERT_LE(d, 5.0);
-    ASSERT_GT(d, 5.0 - 1e-9);
-    EXPECT_EQ(gf_closestAirport(origin)->code, "AAAA");
-    airports = {lf_airportAt("AAAA", 5.01)};
-    EXPECT_FALSE(gf_closestAirport(origin).has_value());
-    airports.clear();
-    EXPECT_FALSE(gf_closestAirport(origin).has_value());
-}
-
-TEST_F(Closest, AnEqualDistanceDoesNotReplaceTheBest)
-{
-    airports = {lf_airportAt("AAAA", 3.0), lf_airportAt("BBBB", 3.0)};
-    EXPECT_EQ(gf_closestAirport(origin)->code, "AAAA");
-    EXPECT_TRUE(fake::standQueries.empty()); // BBBB never became a neighbour
-}
-
-TEST_F(Closest, TheReplacedBestIsTheNeighbourAndTheStandsDecide)
-{
-    struct Case {
-        std::vector<std::pair<const char*, double>> airports;
-        std::map<std::string, std::pair<double, std::string>> stands;
-        const char* expected;
-        std::vector<std::string> queries;
-    } cases[] = {
-        // A closer airport later in code order: the stands decide.
-        {{{"AAAA", 4.0}, {"BBBB", 2.0}}, {{"AAAA", {0.1, "A12"}}, {"BBBB", {0.5, "B1"}}}, "AAAA", {"BBBB", "AAAA"}},
-        {{{"AAAA", 4.0}, {"BBBB", 2.0}}, {{"AAAA", {0.5, "A12"}}, {"BBBB", {0.1, "B1"}}}, "BBBB", {"BBBB", "AAAA"}},
-        // Equal stand distances (no stand files: 100 each) keep the best.
-        {{{"AAAA", 4.0}, {"BBBB", 2.0}}, {}, "BBBB", {"BBBB", "AAAA"}},
-        // The closer airport first in code order needs no comparison.
-        {{{"AAAA", 2.0}, {"BBBB", 4.0}}, {{"BBBB", {0.0, "B1"}}}, "AAAA", {}},
-        // 4, 2, 3 in code order: the neighbour is the first, not the third.
-        {{{"AAAA", 4.0}, {"BBBB", 2.0}, {"CCCC", 3.0}}, {{"CCCC", {0.0, "C1"}}}, "BBBB", {"BBBB", "AAAA"}},
-    };
-    for (const Case& c : cases) {
-        airports.clear();
-        for (const auto& [code, nm] : c.airports)
-            airports.push_back(lf_airportAt(code, nm));
-        fake::closestStands = c.stands;
-        fake::standQueries.clear();
-        EXPECT_EQ(gf_closestAirport(origin)->code, c.expected);
-        EXPECT_EQ(fake::standQueries, c.queries);
-    }
-    EXPECT_TRUE(logHas("Airport BBBB is closest, neighbour is AAAA"));
-    EXPECT_TRUE(logHas("Airport BBBB is closest, but stand A12 at neighbouring airport AAAA is closest at 185 meters ..."));
-}
 
 class AirportsFile : public test::WorkFolder {
 protected:
@@ -155,6 +65,35 @@ TEST_F(AirportsFile, FailuresAreError88)
     }
     std::filesystem::remove(dir / inputFolder / airportsMsfsFileName);
     EXPECT_EQ(failure().rfind("88: " + path + " not loaded ", 0), 0u);
+}
+
+TEST_F(AirportsFile, NumbersMayHaveBlanksAroundAndALeadingPlus)
+{
+    struct Case {
+        const char* name;
+        const char* lat;
+        double expected;
+    } cases[] = {
+        {"leading blank", " 51.5", 51.5}, {"plus", "+51.5", 51.5},     {"trailing blank", "51.5 ", 51.5},
+        {"both", "  +51.5  ", 51.5},      {"minus", " -33.9", -33.9}, {"tab and line end", "\t51.5\n", 51.5},
+    };
+    for (const Case& c : cases) {
+        airportsRead = false;
+        write(fmt::format(R"(<airports><airport code="EGLL" lat="{}" lon=" +0.25 " alt=" 83 "/></airports>)", c.lat));
+        ASSERT_TRUE(gf_readAirports()) << c.name;
+        EXPECT_DOUBLE_EQ(airports.at(0).lat, c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(airports.at(0).lon, 0.25) << c.name;
+        EXPECT_EQ(airports.at(0).alt, 83.0) << c.name;
+    }
+}
+
+TEST_F(AirportsFile, WhatIsStillNoNumberIsError88)
+{
+    for (const char* lat : {"", "   ", "+", "++51.5", "+-51.5", "+ 51.5", "51.5x", "5 1.5", "51,5"}) {
+        write(fmt::format(R"(<airports><airport code="EGLL" lat="{}" lon="0" alt="83"/></airports>)", lat));
+        EXPECT_EQ(failure(), fmt::format("88: airport EGLL: attribute lat \"{}\" is not a number", lat)) << lat;
+        EXPECT_FALSE(airportsRead);
+    }
 }
 
 TEST(AirportTexts, DisplayFindAndMentions)

@@ -162,6 +162,55 @@ TEST_F(Dbase, AnAirlineCodeThatCannotBeDescrambledStopsTheReading)
     EXPECT_EQ(failureOf(dbase), "decrypt airl \"~00ZZ\" error");
 }
 
+TEST_F(Dbase, PlainAndBadCodesOfAListAreReportedOnceEachInByteOrder)
+{
+    // The pieces in byte order: "", "PLN", "~00" (bad), then DLH's and "~ZZ"
+    // (bad), which are not reached.
+    DbaseText dbase;
+    dbase.without("ICAO_airlines")
+        .with("<ICAO_airlines><ICAO codes=\"PLN,~ZZ,,PLN," + A({"DLH"}) + ",~00\"/><ICAO codes=\"PLN\"/></ICAO_airlines>");
+    EXPECT_EQ(failureOf(dbase), "decrypt airl \"~00\" error");
+    EXPECT_EQ(logCount("===> Unencrypted airline  in decrypt airl?"), 1u);
+    EXPECT_EQ(logCount("===> Unencrypted airline PLN in decrypt airl?"), 1u);
+    EXPECT_LT(logText().find("airline  in"), logText().find("airline PLN in"));
+    EXPECT_EQ(icaoAirlines, (std::set<std::string>{"", "PLN"}));
+}
+
+TEST_F(Dbase, RecordAttributesComeInAnyOrderAndTheFirstOfTwoEqualNamesCounts)
+{
+    DbaseText dbase;
+    dbase.with(fmt::format(R"(<dbase><db cargo="Y" type="{}" extra="1" opr="{}" airl="{}" reg="{}"/>)"
+                           R"(<db reg="{}" reg="{}" airl="{}" airl="{}" cargo="0" cargo="1"/></dbase>)",
+                           T({"A388"}), A({"CLH"}), A({"DLH"}), R("D-AIMA"), R("G-XLEA"), R("G-XLEB"), A({"BAW"}),
+                           A({"VIR"})));
+    read(dbase);
+    ASSERT_EQ(dbaseRecords.size(), 2u);
+    const DbaseRecord& reordered = dbaseRecords.at("D-AIMA");
+    EXPECT_EQ(reordered.airline, "DLH");
+    EXPECT_EQ(reordered.type, "A388");
+    EXPECT_EQ(reordered.opr, "CLH");
+    EXPECT_TRUE(reordered.cargo);
+    const DbaseRecord& doubled = dbaseRecords.at("G-XLEA");
+    EXPECT_EQ(doubled.airline, "BAW");
+    EXPECT_FALSE(doubled.cargo);
+}
+
+TEST_F(Dbase, WingspanAveragesCountATypeOfTwoListsForTheOneTestedFirst)
+{
+    DbaseText dbase;
+    dbase.without("heavy").without("large");
+    dbase.with("<heavy><hvy types=\"" + T({"B77W", "A320", "A388"}) + "\"/></heavy>");
+    dbase.with("<large><lar types=\"" + T({"A320", "E190"}) + "\"/></large>");
+    dbase.with(fmt::format(R"(<wingspans><wingspan type="{}" meters="60"/><wingspan type="{}" meters="30"/>)"
+                           R"(<wingspan type="{}" meters="80"/><wingspan type="{}" meters="28"/>)"
+                           R"(<wingspan type="~ZZ" meters="1"/></wingspans>)",
+                           T({"B77W"}), T({"A320"}), T({"A388"}), T({"E190"})));
+    read(dbase);
+    EXPECT_DOUBLE_EQ(categoryHalfWingspans[Large], (30 + 28) * 0.25 / 1852);
+    EXPECT_DOUBLE_EQ(categoryHalfWingspans[Heavy], (60 + 80) * 0.25 / 1852);
+    EXPECT_TRUE(logHas("===> wingspan model ~ZZ is no valid model, skipped"));
+}
+
 TEST_F(Dbase, WingspansFirstEntryWinsAndTheMaximumCountsAll)
 {
     DbaseText dbase;

@@ -70,6 +70,25 @@ TEST(SimilarTables, AirlinesGetTheSimilarTypesTheyFly)
     EXPECT_TRUE(gf_airlineSimilarTypes("KLM", "A320").empty());
 }
 
+TEST(SimilarTables, ARebuildKeepsNothingOfTheBuildBefore)
+{
+    similarTypeGroups = {{"A319", "A320"}};
+    fake::modelsWithLivery = {"A320"};
+    fake::airlineModels = {{"DLH", {"A320"}}};
+    fake::airlineCodes = {"DLH"};
+    gf_buildSimilarTables();
+    ASSERT_EQ(similarTypesAvailable.at("A319"), (std::vector<std::string>{"A320"}));
+    ASSERT_EQ(gf_airlineSimilarTypes("DLH", "A319"), (std::vector<std::string>{"A320"}));
+    // After a restart the A320 is no longer installed: nothing may still point to it.
+    fake::modelsWithLivery = {"A319"};
+    fake::airlineModels = {{"DLH", {"A319"}}};
+    gf_buildSimilarTables();
+    EXPECT_EQ(similarTypesAvailable.count("A319"), 0u);
+    EXPECT_EQ(similarTypesAvailable.at("A320"), (std::vector<std::string>{"A319"}));
+    EXPECT_TRUE(gf_airlineSimilarTypes("DLH", "A319").empty());
+    EXPECT_EQ(gf_airlineSimilarTypes("DLH", "A320"), (std::vector<std::string>{"A319"}));
+}
+
 TEST(SimilarTypes, ListsAreShuffledInPlaceAndKeepTheirMembers)
 {
     similarTypeGroups = {{"A", "B", "C", "D", "E", "F"}};
