@@ -1,21 +1,63 @@
+// The distance from a position to the closest stand of an airport's stand
+// file, for the closest-airport search.
 #include "refdata/closest_airport.h"
+
+#include "foundation/log.h"
+#include "foundation/path_text.h"
+#include "parking/stand_file_location.h"
+#include "parking/stand_file_values.h"
+
+#include <fmt/format.h>
+
+#include <pugixml.hpp>
+
+#include <exception>
+#include <optional>
 
 namespace apv {
 
 namespace {
 
-// No stand file is at hand: as far as the closest-airport search is concerned,
-// every stand lies beyond reach.
+// No stand file, or no stand in it: as far as the search is concerned every
+// stand lies beyond reach.
 constexpr double noStandNm = 100.0;
+
+double lf_closestStandNm(const Airport& airport, const LatLon& position, std::string& standId)
+{
+    const std::string path = gf_apfPath(airport.code);
+    if (path.empty())
+        return noStandNm;
+    const bool onServer = path.rfind("airports", 0) != 0;
+    const std::optional<DownloadedCopy> copy = onServer ? lf_downloadApfCopy(path) : std::optional<DownloadedCopy>();
+    if (onServer && !copy)
+        return noStandNm;
+    pugi::xml_document document;
+    const std::filesystem::path file = copy ? copy->path() : gf_utf8Path(path);
+    if (!document.load_file(file.c_str()))
+        return noStandNm;
+    const pugi::xml_node parkpositions = document.child("parkpositions");
+    double closest = noStandNm;
+    for (const pugi::xml_node parkpos : parkpositions.children("parkpos")) {
+        const LatLon stand{gf_readDecimalAttribute(parkpos, "latitude"), gf_readDecimalAttribute(parkpos, "longitude")};
+        const double nm = gf_distanceNm(position, stand);
+        if (nm < closest) {
+            closest = nm;
+            standId = parkpos.attribute("id").value();
+        }
+    }
+    return closest;
+}
 
 } // namespace
 
-// Reading the destination's stand file (local, or the stock file from the
-// download server) comes with the stand files.
-double gf_readDestApfForClosestStand(const Airport& /*airport*/, const LatLon& /*position*/, std::string& standId)
+double gf_readDestApfForClosestStand(const Airport& airport, const LatLon& position, std::string& standId)
 {
-    standId.clear();
-    return noStandNm;
+    try {
+        return lf_closestStandNm(airport, position, standId);
+    } catch (const std::exception& e) {
+        gf_log(fmt::format("exception in gf_readDestApfForClosestStand: {}", e.what()));
+        return noStandNm;
+    }
 }
 
 } // namespace apv

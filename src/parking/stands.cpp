@@ -1,7 +1,37 @@
+// The park airport's stands and the stand record.
 #include "parking/stands.h"
 
 namespace apv {
 
 std::vector<Stand> stands;
+ApfInfo parkApfInfo;
+QualityFactors parkQualityFactors = gf_qualityFactors(-1, -1);
+bool handmadeApf = false;
+std::string parkApfPath;
+
+Stand::Stand(std::string name, StandOptions options, LatLon position, double heading, double radiusMetres, bool cargo,
+             bool ramp, bool heli)
+    : options(std::move(options)), name(std::move(name)), position(position), heading(heading),
+      radius(radiusMetres * metresToNm), cargo(cargo), ramp(ramp), heli(heli)
+{
+    realMemory.max_load_factor(1.0f);
+    softMemory.max_load_factor(1.0f);
+    adjacent.reserve(8);
+}
+
+QualityFactors gf_qualityFactors(std::int32_t real, std::int32_t soft)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(soft)) << 32) | static_cast<std::uint32_t>(real);
+}
+
+std::int32_t gf_realQualityFactor(QualityFactors factors)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(factors));
+}
+
+std::int32_t gf_softQualityFactor(QualityFactors factors)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(factors >> 32));
+}
 
 } // namespace apv

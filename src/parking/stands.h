@@ -1,21 +1,104 @@
 #pragma once
-// The stands of the park airport, from its stand file.
+// The stands of the park airport from its stand file, and an airport stand
+// file held in memory for writing.
 #include "foundation/geodesy.h"
+#include "foundation/week_slot.h"
+#include "parking/stand_option.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace apv {
 
-struct Stand {
-    std::string name;
-    std::int32_t id = 0;
-    bool occupied = false;
-    LatLon position;
+// One nautical mile is 1852 m.
+inline constexpr double metresToNm = 0.0005399568034557236;
+
+// The last learning of one aircraft at one stand.
+struct LearnMemoryEntry {
+    hh at;
+    std::int32_t optionId = 0;
 };
 
-// Main-loop thread; empty while no stand file is loaded.
+using LearnMemory = std::unordered_map<int, LearnMemoryEntry>; // by hex id
+
+struct Stand {
+    // The readers of stand files and BGL files build stands only through this.
+    Stand(std::string name, StandOptions options, LatLon position, double heading, double radiusMetres, bool cargo,
+          bool ramp, bool heli);
+
+    StandOptions options; // ascending id
+    LearnMemory realMemory;
+    LearnMemory softMemory;
+    std::string name; // unique within a file
+    std::vector<std::int32_t> adjacent; // ids of the stands whose circle overlaps this one's
+    LatLon position;
+    double heading = 0; // radians
+    double radius = 0;  // nautical miles
+    std::int32_t id = 0; // 1..n in the order of stands; 0 until numbered
+    bool manual = false;        // added by hand in a learned file
+    bool radiusChanged = false; // differs from the archived file
+    bool cargoChanged = false;
+    bool duplicateName = false; // the airport scan gave it a suffix letter
+    bool planned = false;       // a static aircraft is planned on it
+    bool occupied = false;      // a live aircraft stands on it
+    bool reserved = false;      // kept free for the user aircraft
+    bool blocked = false;       // next to a planned stand
+    bool cargo = false;
+    bool ramp = false;
+    bool heli = false;
+};
+
+// An airport stand file to be written: the airport scan's generated files
+// and the park airport's learned file.
+struct AirportFile {
+    std::string icao;
+    std::string airportName;
+    std::string bglPath;
+    std::string publisher;
+    std::string manufacturer;
+    std::string creator;
+    std::string title; // held, never written
+    std::int32_t rtTrafficWeek = 0;
+    std::int32_t qfReal = 0;
+    std::int32_t qfSoft = 0;
+    std::int32_t altitude = 0; // feet
+    std::vector<Stand> stands;
+    // A hand-made learned file: a whole stand list with its altitude and quality
+    // factors. The scan's tasks never set it.
+    bool handmade = false;
+
+    // Writes every stand in vector order, as a learned file or as an archived
+    // one; true when the file took its place (through a temporary file).
+    bool write(const std::filesystem::path& path, bool learnedMode) const;
+};
+
+// What gf_readApf hands back of a stand file's parameters.
+struct ApfInfo {
+    std::string airportName;
+    std::string publisher;
+    std::int32_t altitude = 0; // feet
+};
+
+// The real quality factor in the low 32 bits, the soft one in the high 32
+// bits, each 0..100 or -1 for none.
+using QualityFactors = std::uint64_t;
+QualityFactors gf_qualityFactors(std::int32_t real, std::int32_t soft);
+std::int32_t gf_realQualityFactor(QualityFactors factors);
+std::int32_t gf_softQualityFactor(QualityFactors factors);
+
+// The park airport's stands. Main-loop thread; the simulator link and the
+// traffic reader search them under userStandMutex, so whoever replaces or
+// empties them while those threads run holds it too.
 extern std::vector<Stand> stands;
+extern ApfInfo parkApfInfo;
+extern QualityFactors parkQualityFactors;
+// The learned file is hand-made and its stand list replaced the archived one.
+extern bool handmadeApf;
+// The stand file the park airport's stands came from (as gf_apfPath gave
+// it): its learned file is read and saved by lf_learnedApfPath of it.
+extern std::string parkApfPath;
 
 } // namespace apv

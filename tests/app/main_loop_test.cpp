@@ -15,6 +15,7 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
+#include "support/stand_at.h"
 #include "parking/static_parking.h"
 #include "simlink/queues.h"
 #include "support/read_file.h"
@@ -225,7 +226,7 @@ TEST_F(MainLoopTest, TwentyMinutesAskForARenewalOnlyWithAStandFile)
 TEST_F(MainLoopTest, ParkingRecomputeTakesTwoQuarterMinuteSteps)
 {
     parkAirport.code = "EDDF";
-    stands.push_back(Stand{"A1", 1, false, {50.0, 8.5}});
+    stands.push_back(test::standAt("A1", 1, {50.0, 8.5}));
     parkingRecomputeRequested = true;
     parkTrafficOnlyChanged = true;
     gf_showMessage("old news", false);

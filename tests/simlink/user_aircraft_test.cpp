@@ -11,6 +11,7 @@
 #include "foundation/time_source.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
+#include "support/stand_at.h"
 #include "parking/user_stand.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"
@@ -249,7 +250,7 @@ protected:
     void SetUp() override
     {
         UserAircraftLink::SetUp();
-        stands = {Stand{"V106", 1, false, {50.0500, 8.5700}}, Stand{"A12", 2, false, {50.0400, 8.5600}}};
+        stands = {test::standAt("V106", 1, {50.0500, 8.5700}), test::standAt("A12", 2, {50.0400, 8.5600})};
         parkAirport.code = "EDDF";
         parkAirports = {ParkAirport{"EDDF", "", 50.03, 8.57, 0}, ParkAirport{"EDDM", "", 48.35, 11.78, 0}};
         std::filesystem::create_directories(myParkAirportsFile.parent_path());
@@ -310,8 +311,8 @@ TEST_F(UserStand, ALoadedFlightRecordsItAsTheReservedStandOfTheParkAirport)
 
 TEST(UserStandName, NearestWithin55MetresOnTheGroundAndCachedByPosition)
 {
-    stands = {Stand{"A1", 1, false, {50.0, 8.0}}, Stand{"A2", 2, false, {50.0003, 8.0}}, // 33 m north
-              Stand{"A3", 3, false, {50.0003, 8.0}}};
+    stands = {test::standAt("A1", 1, {50.0, 8.0}), test::standAt("A2", 2, {50.0003, 8.0}), // 33 m north
+              test::standAt("A3", 3, {50.0003, 8.0})};
     const struct {
         const char* name;
         LatLon position;
@@ -331,7 +332,7 @@ TEST(UserStandName, NearestWithin55MetresOnTheGroundAndCachedByPosition)
     // New stands under the same position: the cache answers until it is cleared.
     const LatLon still{50.0002, 8.0};
     EXPECT_EQ(gf_userStandName(still), "A2");
-    stands = {Stand{"B7", 1, false, {50.0002, 8.0}}};
+    stands = {test::standAt("B7", 1, {50.0002, 8.0})};
     EXPECT_EQ(gf_userStandName(still), "A2");
     gf_clearUserStandCache();
     EXPECT_EQ(gf_userStandName(still), "B7");

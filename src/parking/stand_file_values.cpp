@@ -1,0 +1,73 @@
+// Parameters and attribute values of airport stand files.
+#include "parking/stand_file_values.h"
+
+#include "foundation/parameters_xml.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace apv {
+
+namespace {
+
+pugi::xml_attribute lf_parameterValue(const pugi::xml_node& document, std::string_view key, bool& present)
+{
+    const pugi::xml_node node = gf_findParameterNode(document, key);
+    present = static_cast<bool>(node);
+    return node.attribute("value");
+}
+
+bool lf_isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+} // namespace
+
+std::optional<bool> lf_readApfBool(const pugi::xml_node& document, std::string_view key)
+{
+    bool present = false;
+    const pugi::xml_attribute value = lf_parameterValue(document, key, present);
+    if (!present)
+        return std::nullopt;
+    return value.as_bool(false);
+}
+
+std::optional<int> lf_readApfInt(const pugi::xml_node& document, std::string_view key)
+{
+    bool present = false;
+    const pugi::xml_attribute value = lf_parameterValue(document, key, present);
+    if (!present)
+        return std::nullopt;
+    return value.as_int(0);
+}
+
+std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std::string_view key)
+{
+    bool present = false;
+    const pugi::xml_attribute value = lf_parameterValue(document, key, present);
+    if (!present)
+        return std::nullopt;
+    return std::string(value.value());
+}
+
+double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name)
+{
+    const char* text = element.attribute(name).value();
+    const char* end = text + std::strlen(text);
+    while (text != end && lf_isCSpace(*text))
+        ++text;
+    if (text != end && *text == '+') {
+        ++text;
+        if (text != end && *text == '-')
+            return 0.0; // strtod takes one sign only
+    }
+    double value = 0.0;
+    if (std::from_chars(text, end, value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+bool gf_readBoolAttribute(const pugi::xml_node& element, const char* name)
+{
+    return element.attribute(name).as_bool(false);
+}
+
+} // namespace apv

@@ -1,0 +1,27 @@
+#pragma once
+// Reading the values of an airport stand file: its parameters and the
+// attributes of its elements, numbers in the C locale whatever the
+// program's locale.
+#include <pugixml.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace apv {
+
+// The value of the first parameter with this key below the top-level
+// parameters element; none when there is no such parameter. A parameter
+// without a value reads as false, 0 or "". Bools are true when the text
+// begins with 1, t, T, y or Y; ints are the XML library's integer reading.
+std::optional<bool> lf_readApfBool(const pugi::xml_node& document, std::string_view key);
+std::optional<int> lf_readApfInt(const pugi::xml_node& document, std::string_view key);
+std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std::string_view key);
+
+// An attribute read as strtod reads it in the C locale: leading white space
+// skipped, text after the number ignored, 0 when there is no number.
+double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name);
+// The XML library's boolean reading; false when the attribute is missing.
+bool gf_readBoolAttribute(const pugi::xml_node& element, const char* name);
+
+} // namespace apv

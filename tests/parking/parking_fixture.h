@@ -1,0 +1,123 @@
+#pragma once
+// A working folder with an open Log.txt and a park airport, a few known
+// registrations, and stand file texts built from their parts.
+#include "foundation/log.h"
+#include "foundation/parameters_xml.h"
+#include "foundation/paths.h"
+#include "parking/park_airports.h"
+#include "parking/stand_option.h"
+#include "refdata/dbase.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace apv::test {
+
+class ParkingFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gf_useParametersXmlPath((dir / "parameters.xml").string());
+        gf_openLog();
+        for (const auto* folder : {&myThirdpartyFolder, &mySimaddonFolder, &learnedStockFolder, &learnedSimaddonFolder,
+                                   &learnedThirdpartyFolder})
+            std::filesystem::create_directories(*folder);
+        parkAirport = Airport{"EGLL", "LHR", 51.4775, -0.4614, 0};
+        // Known with a dash only, and with an operator that flies it.
+        dbaseRecords["D-AIRA"] = DbaseRecord{"DLH", "A321", "CLH", false};
+        dbaseRecords["G-EUPT"] = DbaseRecord{"BAW", "A319", "", false};
+    }
+    void TearDown() override { gf_closeLog(); }
+
+    std::string logText() const { return readFile(dir / "Log.txt"); }
+    bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
+
+    TempDir dir;
+};
+
+// An option of one day with these half hours.
+inline StandOption optionAt(std::int32_t id, std::int32_t day, std::initializer_list<int> slots,
+                            const std::string& registration = "", bool soft = false)
+{
+    StandOption o;
+    o.id = id;
+    o.day = day;
+    o.registration = registration;
+    o.soft = soft;
+    for (int s : slots)
+        o.halfHours.set(s);
+    return o;
+}
+
+inline std::string metaText()
+{
+    return R"(<meta><info name="author" value="APVA"/><info name="version" value="10.8.2"/>)"
+           R"(<info name="date" value="Jan 01 2025"/></meta>)";
+}
+
+// One parkpos element: attributes and its opt elements as written.
+inline std::string parkposText(const std::string& name, const std::string& attributes = "",
+                               const std::string& options = "")
+{
+    return fmt::format(R"(<parkpos id="{}" {}>{}</parkpos>)", name, attributes, options);
+}
+
+inline std::string placedAt(double lat, double lon, double radiusMetres)
+{
+    return fmt::format(R"(latitude="{}" longitude="{}" radius="{}")", lat, lon, radiusMetres);
+}
+
+struct StandFileText {
+    bool meta = true;
+    std::vector<std::pair<std::string, std::string>> parameters = {
+        {"airport_name", "London Heathrow"}, {"publisher", "stock"}, {"altitude", "83"}};
+    std::vector<std::string> parkpos;
+
+    StandFileText& set(const std::string& key, const std::string& value)
+    {
+        for (auto& [k, v] : parameters)
+            if (k == key) {
+                v = value;
+                return *this;
+            }
+        parameters.emplace_back(key, value);
+        return *this;
+    }
+    StandFileText& without(const std::string& key)
+    {
+        std::erase_if(parameters, [&](const auto& p) { return p.first == key; });
+        return *this;
+    }
+    StandFileText& stand(const std::string& element)
+    {
+        parkpos.push_back(element);
+        return *this;
+    }
+    std::string text() const
+    {
+        std::string out = "<?xml version=\"1.0\"?>\n";
+        if (meta)
+            out += metaText() + "\n";
+        out += "<parameters>";
+        for (const auto& [k, v] : parameters)
+            out += fmt::format(R"(<parameter name="{}" value="{}"/>)", k, v);
+        out += "</parameters>\n<parkpositions>";
+        for (const std::string& p : parkpos)
+            out += p;
+        return out + "</parkpositions>\n";
+    }
+    void writeTo(const std::filesystem::path& file) const
+    {
+        std::filesystem::create_directories(file.parent_path());
+        writeFile(file, text());
+    }
+};
+
+} // namespace apv::test
