@@ -26,6 +26,8 @@
 #include <cmath>
 #include <exception>
 #include <filesystem>
+#include <iterator>
+#include <string_view>
 #include <unordered_set>
 
 namespace apv {
@@ -38,7 +40,30 @@ constexpr double adjacencyFactor = 1.1;
 // Nautical miles per degree of latitude.
 constexpr double nmPerDegree = 60.0;
 
+// Below this distance (in degrees) a flat map with the smaller of the two
+// latitudes' scales never gives more than the great circle; above it, it
+// stands back.
+constexpr double flatMapLimitDegrees = 1.0;
+// The share of the flat distance that the great circle surely exceeds.
+constexpr double flatMapShare = 0.99;
+
 const char* const towPrefix = "TOW ";
+
+// False when the two positions surely lie further apart than reachNm (a
+// positive distance): a flat map proves it for pairs near enough for it.
+bool lf_mayBeWithin(const LatLon& a, const LatLon& b, double smallerCosLatitude, double reachNm)
+{
+    const double north = a.lat - b.lat;
+    double east = std::abs(a.lon - b.lon);
+    if (east > 180)
+        east = 360 - east;
+    east *= std::max(smallerCosLatitude, 0.0);
+    const double flat = north * north + east * east;
+    if (flat >= flatMapLimitDegrees * flatMapLimitDegrees)
+        return true;
+    const double reachDegrees = reachNm / nmPerDegree / flatMapShare;
+    return flat <= reachDegrees * reachDegrees;
+}
 
 void lf_logParameter(std::string_view key, const std::string& value)
 {
@@ -157,25 +182,23 @@ std::string lf_readApf(const std::string& path, ApfInfo& apfInfo, QualityFactors
 
 } // namespace
 
-std::pair<std::string, std::string> lf_readAirlineType(const pugi::xml_node& opt)
-{
-    return {opt.attribute("airl").value(), opt.attribute("type").value()};
-}
-
 StandOption gf_readOptionElement(const pugi::xml_node& opt, std::int32_t id, bool learned)
 {
+    static constexpr std::array<const char*, 7> names = {"cs", "reg", "airl", "type", "soft", "day", "hh"};
+    const auto [cs, reg, airl, type, soft, day, halfHours] = gf_attributes(opt, names);
     StandOption o;
-    o.callsign = gf_splitAtColon(opt.attribute("cs").value(), o.coupledCallsign);
-    o.registration = opt.attribute("reg").value();
+    o.callsign = gf_splitAtColon(cs.value(), o.coupledCallsign);
+    o.registration = reg.value();
     if (std::optional<DbaseRecord> record = gf_registrationRecord(o.registration)) {
         o.airline = std::move(record->airline);
         o.type = std::move(record->type);
     } else {
-        std::tie(o.airline, o.type) = lf_readAirlineType(opt);
+        o.airline = airl.value();
+        o.type = type.value();
     }
-    o.soft = gf_readBoolAttribute(opt, "soft");
-    o.day = gf_getIntAttribute(opt, "day");
-    o.halfHours = lf_hours2bitset(opt.attribute("hh").value());
+    o.soft = soft.as_bool(false);
+    o.day = day.as_int(0);
+    o.halfHours = lf_hours2bitset(halfHours.value());
     o.id = id;
     o.learned = learned;
     return o;
@@ -186,17 +209,26 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
     const pugi::xml_node parkpositions = document.child("parkpositions");
     if (!parkpositions)
         return;
-    std::unordered_set<std::string> names;
-    for (const pugi::xml_node parkpos : parkpositions.children("parkpos")) {
-        std::string name = parkpos.attribute("id").value();
-        if (!names.insert(name).second)
-            throw UserErrorException(94, "Parking position " + name + " appears more than once?");
-        const LatLon position{gf_readDecimalAttribute(parkpos, "latitude"), gf_readDecimalAttribute(parkpos, "longitude")};
-        const double radius = gf_readDecimalAttribute(parkpos, "radius");
+    static constexpr std::array<const char*, 8> names = {"id",   "latitude", "longitude", "radius",
+                                                              "heading", "cargo", "ramp",      "heli"};
+    const auto all = parkpositions.children("parkpos");
+    const auto count = static_cast<std::size_t>(std::distance(all.begin(), all.end()));
+    into.reserve(into.size() + count);
+    // The names live in the document as long as the reading does.
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(count);
+    for (const pugi::xml_node parkpos : all) {
+        const auto [id, lat, lon, radius, heading, cargo, ramp, heli] = gf_attributes(parkpos, names);
+        const std::string_view name = id.value();
+        if (!seen.insert(name).second)
+            throw UserErrorException(94, "Parking position " + std::string(name) + " appears more than once?");
+        // Room for exactly the options there are: a stand of a big airport
+        // has few, a well-learnt one hundreds.
+        const auto opts = parkpos.children("opt");
         StandOptions options;
-        options.reserve(128);
+        options.reserve(static_cast<std::size_t>(std::distance(opts.begin(), opts.end())));
         std::int32_t next = 1;
-        for (const pugi::xml_node opt : parkpos.children("opt")) {
+        for (const pugi::xml_node opt : opts) {
             StandOption option = gf_readOptionElement(opt, next, false);
             if (option.callsign.rfind(towPrefix, 0) == 0)
                 continue;
@@ -204,57 +236,72 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
             ++next;
         }
         options.shrink_to_fit();
-        into.emplace_back(std::move(name), std::move(options), position,
-                          gf_readDecimalAttribute(parkpos, "heading") * degToRad, radius,
-                          gf_readBoolAttribute(parkpos, "cargo"), gf_readBoolAttribute(parkpos, "ramp"),
-                          gf_readBoolAttribute(parkpos, "heli"));
+        into.emplace_back(std::string(name), std::move(options), LatLon{gf_readDecimal(lat), gf_readDecimal(lon)},
+                          gf_readDecimal(heading) * degToRad, gf_readDecimal(radius), cargo.as_bool(false),
+                          ramp.as_bool(false), heli.as_bool(false));
     }
 }
 
 void lf_computeAdjacentStands(std::vector<Stand>& of)
 {
-    // Every ordered pair is tested as such, except the pairs whose north-south
-    // distance alone is too long even for the largest radius: no great circle
-    // is shorter than the difference of latitudes.
+    // Every ordered pair is tested as such, except the pairs that cannot
+    // overlap: those whose north-south distance alone is too long even for the
+    // largest radius (no great circle is shorter than the difference of
+    // latitudes), and, of the pairs close enough for a flat map to be exact
+    // to far better than a percent, those too far apart on that map.
+    struct Place {
+        LatLon position;
+        double radius;
+        double cosLatitude;
+        std::int32_t id;
+        std::size_t index;
+    };
     double largest = 0;
-    std::vector<std::size_t> byLatitude;
-    byLatitude.reserve(of.size());
+    std::vector<Place> places;
+    places.reserve(of.size());
     for (std::size_t i = 0; i < of.size(); ++i) {
-        of[i].adjacent.clear();
-        largest = std::max(largest, std::isnan(of[i].radius) ? 0.0 : of[i].radius);
-        if (!std::isnan(of[i].position.lat))
-            byLatitude.push_back(i);
+        Stand& s = of[i];
+        s.adjacent.clear();
+        largest = std::max(largest, std::isnan(s.radius) ? 0.0 : s.radius);
+        if (!std::isnan(s.position.lat))
+            places.push_back({s.position, s.radius, std::cos(s.position.lat * degToRad), s.id, i});
     }
-    std::sort(byLatitude.begin(), byLatitude.end(),
-              [&](std::size_t a, std::size_t b) { return of[a].position.lat < of[b].position.lat; });
+    std::sort(places.begin(), places.end(),
+              [](const Place& a, const Place& b) { return a.position.lat < b.position.lat; });
     std::vector<std::size_t> near;
-    for (std::size_t k = 0; k < byLatitude.size(); ++k) {
-        Stand& a = of[byLatitude[k]];
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const Place& a = places[k];
         // A margin far above the rounding of the distance keeps every pair that could overlap.
         const double reachDegrees = (a.radius + largest) / adjacencyFactor / nmPerDegree * (1 + 1e-6);
         if (!(reachDegrees >= 0))
             continue;
         near.clear();
-        const auto consider = [&](std::size_t j) {
-            const Stand& b = of[byLatitude[j]];
-            if (b.id != a.id && a.radius + b.radius > adjacencyFactor * gf_distanceNm(a.position, b.position))
-                near.push_back(byLatitude[j]);
+        const auto consider = [&](const Place& b) {
+            if (b.id == a.id)
+                return;
+            const double sum = a.radius + b.radius;
+            if (!(sum > 0) ||
+                !lf_mayBeWithin(a.position, b.position, std::min(a.cosLatitude, b.cosLatitude), sum / adjacencyFactor))
+                return;
+            if (sum > adjacencyFactor * gf_distanceNm(a.position, b.position))
+                near.push_back(b.index);
         };
-        for (std::size_t j = k; j-- > 0 && a.position.lat - of[byLatitude[j]].position.lat <= reachDegrees;)
-            consider(j);
-        for (std::size_t j = k + 1; j < byLatitude.size() && of[byLatitude[j]].position.lat - a.position.lat <= reachDegrees;
-             ++j)
-            consider(j);
+        for (std::size_t j = k; j-- > 0 && a.position.lat - places[j].position.lat <= reachDegrees;)
+            consider(places[j]);
+        for (std::size_t j = k + 1; j < places.size() && places[j].position.lat - a.position.lat <= reachDegrees; ++j)
+            consider(places[j]);
         std::sort(near.begin(), near.end());
-        a.adjacent.reserve(near.size());
+        std::vector<std::int32_t>& adjacent = of[a.index].adjacent;
+        adjacent.reserve(near.size());
         for (std::size_t index : near)
-            a.adjacent.push_back(of[index].id);
-        a.adjacent.shrink_to_fit();
+            adjacent.push_back(of[index].id);
+        adjacent.shrink_to_fit();
     }
 }
 
 std::string gf_readApf(const std::string& path, ApfInfo& apfInfo, QualityFactors& qualityFactors)
 {
+    const RegistrationMemo memo;
     try {
         return lf_readApf(path, apfInfo, qualityFactors);
     } catch (const UserErrorException&) {

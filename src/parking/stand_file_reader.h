@@ -22,8 +22,6 @@ std::string gf_readApf(const std::string& path, ApfInfo& apfInfo, QualityFactors
 // Appends one stand per parkpos of the document's parkpositions to into;
 // UserErrorException 94 on a repeated stand name.
 void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& into);
-// The opt element's airl and type ("" when missing).
-std::pair<std::string, std::string> lf_readAirlineType(const pugi::xml_node& opt);
 // One opt element as an option with this id. Airline and type come from the
 // data base when it knows the registration.
 StandOption gf_readOptionElement(const pugi::xml_node& opt, std::int32_t id, bool learned);

@@ -50,7 +50,12 @@ std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std:
 
 double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name)
 {
-    const char* text = element.attribute(name).value();
+    return gf_readDecimal(element.attribute(name));
+}
+
+double gf_readDecimal(const pugi::xml_attribute& attribute)
+{
+    const char* text = attribute.value();
     const char* end = text + std::strlen(text);
     while (text != end && lf_isCSpace(*text))
         ++text;

@@ -4,6 +4,8 @@
 // program's locale.
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +22,38 @@ std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std:
 
 // An attribute read as strtod reads it in the C locale: leading white space
 // skipped, text after the number ignored, 0 when there is no number.
+double gf_readDecimal(const pugi::xml_attribute& attribute);
 double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name);
 // The XML library's boolean reading; false when the attribute is missing.
 bool gf_readBoolAttribute(const pugi::xml_node& element, const char* name);
+
+// The named attributes of one element, found in one walk over its attributes
+// (an empty attribute for a missing name; of a repeated name the first
+// counts, as when each is asked for by name). Stand files have thousands of
+// elements with several attributes each.
+// Equal C texts; attribute names are short, a call to strcmp costs more.
+inline bool gf_sameName(const char* a, const char* b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+template <std::size_t N>
+std::array<pugi::xml_attribute, N> gf_attributes(const pugi::xml_node& element, const std::array<const char*, N>& names)
+{
+    std::array<pugi::xml_attribute, N> found{};
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+        const char* name = a.name();
+        for (std::size_t i = 0; i < N; ++i)
+            if (!found[i] && gf_sameName(name, names[i])) {
+                found[i] = a;
+                break;
+            }
+    }
+    return found;
+}
 
 } // namespace apv

@@ -40,13 +40,11 @@ void lf_mergeCallsign(StandOption& option, const std::string& callsign)
         option.coupledCallsign = callsign;
 }
 
-} // namespace
+thread_local RegistrationMemo* activeMemo = nullptr;
 
-std::optional<DbaseRecord> gf_registrationRecord(const std::string& registration)
+std::optional<DbaseRecord> lf_lookUpRegistration(const std::string& registration)
 {
     std::optional<DbaseRecord> record;
-    if (registration.empty())
-        return record;
     for (const std::string& spelling : gf_registrationVariants(registration))
         if (gf_findDbaseRecord(record, spelling)) {
             if (!record->opr.empty())
@@ -54,6 +52,23 @@ std::optional<DbaseRecord> gf_registrationRecord(const std::string& registration
             break;
         }
     return record;
+}
+} // namespace
+
+RegistrationMemo::RegistrationMemo() : outer_(activeMemo) { activeMemo = this; }
+
+RegistrationMemo::~RegistrationMemo() { activeMemo = outer_; }
+
+std::optional<DbaseRecord> gf_registrationRecord(const std::string& registration)
+{
+    if (registration.empty())
+        return std::nullopt;
+    if (activeMemo == nullptr)
+        return lf_lookUpRegistration(registration);
+    const auto [it, added] = activeMemo->answers.try_emplace(registration);
+    if (added)
+        it->second = lf_lookUpRegistration(registration);
+    return it->second;
 }
 
 void lf_emplaceOption(StandOptions& options, std::string airline, std::string type, std::string registration,

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace apv {
@@ -35,6 +36,23 @@ using StandOptions = std::vector<StandOption>;
 // The data base's record of a registration: the first of its spellings that
 // has one. Its operator, when set, stands in for its airline.
 std::optional<DbaseRecord> gf_registrationRecord(const std::string& registration);
+
+// While one lives on a thread, gf_registrationRecord remembers its answers
+// there: a stand file names the same aircraft on many stands, and the data
+// base is far larger than what one file names. The data base must not change
+// meanwhile.
+class RegistrationMemo {
+public:
+    RegistrationMemo();
+    ~RegistrationMemo();
+    RegistrationMemo(const RegistrationMemo&) = delete;
+    RegistrationMemo& operator=(const RegistrationMemo&) = delete;
+
+    std::unordered_map<std::string, std::optional<DbaseRecord>> answers;
+
+private:
+    RegistrationMemo* outer_;
+};
 
 void lf_emplaceOption(StandOptions& options, std::string airline, std::string type, std::string registration,
                       std::string callsign, HalfHourSet halfHours, std::int32_t id, std::int32_t day, bool learned,

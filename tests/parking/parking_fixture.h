@@ -1,12 +1,14 @@
 #pragma once
 // A working folder with an open Log.txt and a park airport, a few known
 // registrations, and stand file texts built from their parts.
+#include "download_server.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/paths.h"
 #include "parking/park_airports.h"
 #include "parking/stand_option.h"
 #include "refdata/dbase.h"
+#include "refdata/download.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +43,34 @@ protected:
     bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
 
     TempDir dir;
+};
+
+// The same with the download stand-in on 127.0.0.1 serving servedRoot() as
+// the download server.
+class ServedParkingFolder : public ParkingFolder {
+protected:
+    void SetUp() override
+    {
+        ParkingFolder::SetUp();
+        std::filesystem::create_directories(servedRoot());
+        server.emplace(servedRoot());
+        server->start();
+        downloadBaseUrl = server->baseUrl();
+    }
+    void TearDown() override
+    {
+        server->stop();
+        ParkingFolder::TearDown();
+    }
+    virtual std::filesystem::path servedRoot() const { return dir / "served"; }
+    void serve(const std::string& path, const std::string& content) const
+    {
+        const std::filesystem::path file = servedRoot() / path;
+        std::filesystem::create_directories(file.parent_path());
+        writeFile(file, content);
+    }
+
+    std::optional<standin::DownloadServer> server;
 };
 
 // An option of one day with these half hours.
