@@ -73,6 +73,11 @@ protected:
             .stand(test::parkposText("A2", test::placedAt(51.471, -0.45, 20)));
         stock.writeTo(stockFile);
     }
+    void TearDown() override
+    {
+        gf_parkingAppLinks() = {};
+        test::ParkingFolder::TearDown();
+    }
 
     std::string read()
     {

@@ -348,6 +348,7 @@ TEST_F(StandFileWriter, WhatIsWrittenIsReadBackTheSame)
         if (learned.handmade)
             EXPECT_EQ(factors, lf_QualityFactor(stands));
     }
+    gf_parkingAppLinks() = {};
 }
 
 } // namespace
