@@ -343,10 +343,12 @@ TEST_F(StandFileWriter, WhatIsWrittenIsReadBackTheSame)
         EXPECT_EQ(handmadeApf, learned.handmade);
         const std::vector<Stand> expected = asRead(c.learnedFile ? learned.stands : archived.stands);
         expectSameStands(expected, stands);
-        if (c.learnedFile)
+        if (c.learnedFile) {
             EXPECT_EQ(Settings::current().tie(), saved.tie());
-        if (learned.handmade)
+        }
+        if (learned.handmade) {
             EXPECT_EQ(factors, lf_QualityFactor(stands));
+        }
     }
     gf_parkingAppLinks() = {};
 }
