@@ -14,6 +14,7 @@
 #include "parking/park_airports.h"
 #include "parking/park_airports_write.h"
 #include "parking/quality_factor.h"
+#include "parking/stand_adjacency.h"
 #include "parking/stand_file_location.h"
 #include "parking/stand_file_values.h"
 #include "parking/user_stand.h"
@@ -35,35 +36,7 @@ namespace apv {
 namespace {
 
 constexpr int defaultParkingPercentage = 30;
-// Stands overlap when their radii add up to more than this times their distance.
-constexpr double adjacencyFactor = 1.1;
-// Nautical miles per degree of latitude.
-constexpr double nmPerDegree = 60.0;
-
-// Below this distance (in degrees) a flat map with the smaller of the two
-// latitudes' scales never gives more than the great circle; above it, it
-// stands back.
-constexpr double flatMapLimitDegrees = 1.0;
-// The share of the flat distance that the great circle surely exceeds.
-constexpr double flatMapShare = 0.99;
-
 const char* const towPrefix = "TOW ";
-
-// False when the two positions surely lie further apart than reachNm (a
-// positive distance): a flat map proves it for pairs near enough for it.
-bool lf_mayBeWithin(const LatLon& a, const LatLon& b, double smallerCosLatitude, double reachNm)
-{
-    const double north = a.lat - b.lat;
-    double east = std::abs(a.lon - b.lon);
-    if (east > 180)
-        east = 360 - east;
-    east *= std::max(smallerCosLatitude, 0.0);
-    const double flat = north * north + east * east;
-    if (flat >= flatMapLimitDegrees * flatMapLimitDegrees)
-        return true;
-    const double reachDegrees = reachNm / nmPerDegree / flatMapShare;
-    return flat <= reachDegrees * reachDegrees;
-}
 
 void lf_logParameter(std::string_view key, const std::string& value)
 {
@@ -239,63 +212,6 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
         into.emplace_back(std::string(name), std::move(options), LatLon{gf_readDecimal(lat), gf_readDecimal(lon)},
                           gf_readDecimal(heading) * degToRad, gf_readDecimal(radius), cargo.as_bool(false),
                           ramp.as_bool(false), heli.as_bool(false));
-    }
-}
-
-void lf_computeAdjacentStands(std::vector<Stand>& of)
-{
-    // Every ordered pair is tested as such, except the pairs that cannot
-    // overlap: those whose north-south distance alone is too long even for the
-    // largest radius (no great circle is shorter than the difference of
-    // latitudes), and, of the pairs close enough for a flat map to be exact
-    // to far better than a percent, those too far apart on that map.
-    struct Place {
-        LatLon position;
-        double radius;
-        double cosLatitude;
-        std::int32_t id;
-        std::size_t index;
-    };
-    double largest = 0;
-    std::vector<Place> places;
-    places.reserve(of.size());
-    for (std::size_t i = 0; i < of.size(); ++i) {
-        Stand& s = of[i];
-        s.adjacent.clear();
-        largest = std::max(largest, std::isnan(s.radius) ? 0.0 : s.radius);
-        if (!std::isnan(s.position.lat))
-            places.push_back({s.position, s.radius, std::cos(s.position.lat * degToRad), s.id, i});
-    }
-    std::sort(places.begin(), places.end(),
-              [](const Place& a, const Place& b) { return a.position.lat < b.position.lat; });
-    std::vector<std::size_t> near;
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        const Place& a = places[k];
-        // A margin far above the rounding of the distance keeps every pair that could overlap.
-        const double reachDegrees = (a.radius + largest) / adjacencyFactor / nmPerDegree * (1 + 1e-6);
-        if (!(reachDegrees >= 0))
-            continue;
-        near.clear();
-        const auto consider = [&](const Place& b) {
-            if (b.id == a.id)
-                return;
-            const double sum = a.radius + b.radius;
-            if (!(sum > 0) ||
-                !lf_mayBeWithin(a.position, b.position, std::min(a.cosLatitude, b.cosLatitude), sum / adjacencyFactor))
-                return;
-            if (sum > adjacencyFactor * gf_distanceNm(a.position, b.position))
-                near.push_back(b.index);
-        };
-        for (std::size_t j = k; j-- > 0 && a.position.lat - places[j].position.lat <= reachDegrees;)
-            consider(places[j]);
-        for (std::size_t j = k + 1; j < places.size() && places[j].position.lat - a.position.lat <= reachDegrees; ++j)
-            consider(places[j]);
-        std::sort(near.begin(), near.end());
-        std::vector<std::int32_t>& adjacent = of[a.index].adjacent;
-        adjacent.reserve(near.size());
-        for (std::size_t index : near)
-            adjacent.push_back(of[index].id);
-        adjacent.shrink_to_fit();
     }
 }
 

@@ -25,8 +25,5 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
 // One opt element as an option with this id. Airline and type come from the
 // data base when it knows the registration.
 StandOption gf_readOptionElement(const pugi::xml_node& opt, std::int32_t id, bool learned);
-// Stand B is adjacent to A when their radii add up to more than 1.1 times
-// their distance; fills adjacent of every stand with the ids in stand order.
-void lf_computeAdjacentStands(std::vector<Stand>& of = stands);
 
 } // namespace apv

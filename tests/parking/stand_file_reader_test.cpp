@@ -1,5 +1,7 @@
 #include "parking/stand_file_reader.h"
 
+#include "parking/stand_adjacency.h"
+
 #include "foundation/errors.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"
@@ -184,28 +186,49 @@ TEST_F(StandFileReader, StandsAreAdjacentWhenTheirRadiiExceedATenthMoreThanTheir
     }
 }
 
-// The computation passes over pairs too far apart by latitude: it must find
-// exactly what testing every ordered pair finds, in stand order.
+struct LayoutCase {
+    const char* name;
+    LatLon centre;
+    double spreadDegrees;
+};
+
+// The computation passes over pairs that provably lie too far apart: it must
+// find exactly what testing every ordered pair finds, in stand order.
 TEST_F(StandFileReader, AdjacencyEqualsTheTestOfEveryPair)
 {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<double> offset(-0.004, 0.004);
-    std::uniform_real_distribution<double> radius(0, 60);
-    std::vector<Stand> list;
-    for (int i = 0; i < 300; ++i) {
-        list.emplace_back("S" + std::to_string(i), StandOptions{}, LatLon{51.47 + offset(random), -0.45 + offset(random)},
-                          0, i == 7 ? 400 : radius(random), false, false, false);
-        list.back().id = i + 1;
-    }
-    list[20].radius = std::nan("");
-    list[21].position.lat = std::nan("");
-    lf_computeAdjacentStands(list);
-    for (const Stand& a : list) {
-        std::vector<std::int32_t> expected;
-        for (const Stand& b : list)
-            if (b.id != a.id && a.radius + b.radius > 1.1 * gf_distanceNm(a.position, b.position))
-                expected.push_back(b.id);
-        ASSERT_EQ(a.adjacent, expected) << a.name;
+    const LayoutCase cases[] = {
+        {"one airport", {51.47, -0.45}, 0.004},
+        {"spread over two degrees", {51.47, -0.45}, 1.0},
+        {"across the date line", {-17.75, 179.999}, 0.004},
+        {"near the pole", {89.99, 10.0}, 0.004},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 random(11);
+        std::uniform_real_distribution<double> offset(-c.spreadDegrees, c.spreadDegrees);
+        std::uniform_real_distribution<double> radius(0, 60);
+        std::vector<Stand> list;
+        for (int i = 0; i < 300; ++i) {
+            double lon = c.centre.lon + offset(random);
+            if (lon > 180)
+                lon -= 360;
+            list.emplace_back("S" + std::to_string(i), StandOptions{}, LatLon{c.centre.lat + offset(random) / 4, lon},
+                              0, i == 7 ? 400 : radius(random), false, false, false);
+            list.back().id = i + 1;
+        }
+        list[20].radius = std::nan("");
+        list[21].position.lat = std::nan("");
+        list[22].position.lon = std::nan("");
+        list[23].radius = -5;
+        list[24].position = list[25].position;
+        lf_computeAdjacentStands(list);
+        for (const Stand& a : list) {
+            std::vector<std::int32_t> expected;
+            for (const Stand& b : list)
+                if (b.id != a.id && a.radius + b.radius > 1.1 * gf_distanceNm(a.position, b.position))
+                    expected.push_back(b.id);
+            ASSERT_EQ(a.adjacent, expected) << a.name;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/settings.h"
 #include "parking/app_links.h"
 #include "parking/quality_factor.h"
+#include "parking/stand_adjacency.h"
 #include "parking/stand_file_reader.h"
 #include "parking_fixture.h"
 
