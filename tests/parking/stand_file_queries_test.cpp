@@ -3,14 +3,18 @@
 #include "foundation/settings.h"
 #include "parking/park_airport_load.h"
 #include "parking/stands.h"
+#include "parking/user_stand.h"
 #include "parking_fixture.h"
 #include "refdata/closest_airport.h"
 #include "refdata/download.h"
 #include "shell/main_window.h"
+#include "simlink/user_aircraft.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace apv {
 namespace {
@@ -142,6 +146,29 @@ TEST_F(StandFileQueries, LoadingTheParkAirportTurnsItsUserErrorsIntoTexts)
     }
     EXPECT_EQ(stands.size(), 1u);
     EXPECT_EQ(mainWindow.parkAirportName.get(), "London Heathrow");
+}
+
+// The simulator link and the traffic reader name the user's stand while the
+// main loop loads the park airport: they see the stands before or after a
+// load, never a list being filled.
+TEST_F(StandFileQueries, TheUserStandIsNamedFromWholeStandListsWhileTheyAreLoaded)
+{
+    test::StandFileText file;
+    for (int i = 0; i < 200; ++i)
+        file.stand(test::parkposText("S" + std::to_string(i), test::placedAt(51.47 + i * 0.0005, -0.45, 20)));
+    file.writeTo("airports/my_simaddon/EGLL.xml");
+    userOnGround = true;
+    std::atomic<bool> done{false};
+    std::thread link([&] {
+        for (int n = 0; n < 200000 && !done; ++n) {
+            const std::string name = gf_userStandName({51.47 + (n % 200) * 0.0005, -0.45});
+            ASSERT_TRUE(name.empty() || name == "S" + std::to_string(n % 200));
+        }
+    });
+    for (int load = 0; load < 20; ++load)
+        ASSERT_EQ(gf_loadParkAirport(), "");
+    done = true;
+    link.join();
 }
 
 } // namespace
