@@ -12,7 +12,7 @@ APVA_BUILD_DIR=$build APVA_SANITIZE=thread bash "$root/scripts/build.sh"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 # ctest names tests Suite.Test: collect the suite names of the threaded programs.
 suites=()
-for folder in foundation simconnect simlink livetraffic app engine e2e standins/simulator standins/trafficservice \
+for folder in foundation simconnect simlink livetraffic app engine parking e2e standins/simulator standins/trafficservice \
               standins/downloadserver; do
   program="$build/tests/$folder/tests_${folder//\//_}"
   program=${program/tests_standins_/tests_standin_}

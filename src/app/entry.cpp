@@ -1,12 +1,16 @@
 #include "app/entry.h"
 
+#include "app/auto_range.h"
 #include "app/final_exit.h"
+#include "app/request_flags.h"
+#include "app/settings_load.h"
 #include "app/run_thread.h"
 #include "app/startup.h"
 #include "app/window_create.h"
 #include "app/window_proc.h"
 #include "foundation/log.h"
 #include "foundation/message_sink.h"
+#include "parking/app_links.h"
 #include "parking/parking_hooks.h"
 #include "platform/single_instance.h"
 #include "shell/exit_request.h"
@@ -44,6 +48,7 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
         return logUnavailableExitCode;
     }
     gf_installParkingHooks();
+    gf_parkingAppLinks() = {gf_setLateralRange, gf_autoRange, [] { apfParametersChanged = false; }};
     gf_setExitThreadBody(FinalExit);
     gf_setMessageSink([](std::string_view text) { gf_showMessage(text); });
     startUpEntry = lf_startUpAPVA;
