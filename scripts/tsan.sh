@@ -2,7 +2,7 @@
 # Builds with ThreadSanitizer into $APVA_BUILD_DIR (default build-tsan/) and runs
 # the suites whose code runs threads: the simulator link and its SimConnect
 # layer, the live-traffic readers, the shell's start-up, main loop and exit
-# threads, the traffic engine, the stand-ins, and the whole program end to end
+# threads, the traffic engine, the parking, the stand-ins, and the whole program end to end
 # (a race found inside apva makes it end with TSan's exit code 66).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
