@@ -101,7 +101,7 @@ void lf_userCollisions()
 bool lf_taxiingInSim(const Act& act)
 {
     return act.onGround && (act.phase == ActPhase::Taxi || act.phase == ActPhase::TaxiToStand) &&
-           act.simState == SimState::InSim && !act.takeOffRollStarted && !act.takeOffClearance;
+           act.simState == SimState::InSim && !act.takeOffRollStarted && !act.landingRoll;
 }
 
 void lf_liveAgainstParked()
@@ -111,9 +111,10 @@ void lf_liveAgainstParked()
     for (Act& act : acts) {
         if (!lf_taxiingInSim(act))
             continue;
-        if (act.lastParkedCheck && act.lastParkedCheck->lat == act.pose.lat && act.lastParkedCheck->lon == act.pose.lon)
+        const LatLon here = act.poseLatLon();
+        if (act.lastCollisionCheckPosition.lat == here.lat && act.lastCollisionCheckPosition.lon == here.lon)
             continue;
-        act.lastParkedCheck = act.pose;
+        act.lastCollisionCheckPosition = here;
         const Act copy = act;
         for (AiAircraft& parked : statics)
             if (copy.removeForCollisionWithLive(parked))

@@ -1,50 +1,177 @@
 #pragma once
-// The engine's aircraft: a static parked aircraft (AiAircraft) and a live
-// aircraft in the simulator (Act).
+// The engine's aircraft records, nested: AircraftInfo (identity, category,
+// livery and performance values), AiAircraft (its simulator object and stand;
+// a static parked aircraft is one) and Act (a live aircraft with its pose,
+// track and flight phase). Plain records held by value; they belong to the
+// main-loop thread.
+#include "engine/track_point.h"
+#include "foundation/bezier_leg.h"
 #include "foundation/geodesy.h"
+#include "foundation/week_slot.h"
 #include "livetraffic/traffic_records.h"
 #include "refdata/dbase.h"
+#include "simlink/commands.h"
 
+#include <cmath>
 #include <cstdint>
+#include <deque>
+#include <limits>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace apv {
 
-enum class SimState { NotCreated, Creating, InSim, Recreating, Removing };
-enum class ActPhase { PushBack, PushBackDone, Taxi, TakeOff, Airborne, TaxiToStand, Parked, New };
+// Where an aircraft stands with the simulator. Only InSim acts are moved,
+// counted and tested for conflicts.
+enum class SimState : std::uint32_t { NotCreated = 0, Creating = 1, InSim = 2, Recreating = 3, Removing = 4 };
+
+enum class ActPhase : std::uint32_t {
+    PushBack = 0,
+    PushBackDone = 1,
+    Taxi = 2,
+    TakeOff = 3,
+    Airborne = 4,
+    TaxiToStand = 5,
+    Parked = 6,
+    New = 7,
+};
+
+// A track holds at most this many points.
+inline constexpr std::size_t maxTrackPoints = 200;
 
 struct AircraftInfo : AircraftBase {
-    AircraftCategory category = Large;
+    std::int32_t category = Large; // an AircraftCategory
     bool cargo = false;
-    double halfWingspanFeet = 0;
-    std::string_view liveryTitle; // into the livery catalogue; empty: none
+    bool fsltlModel = false;    // the chosen livery is an FSLTL model
+    double halfSpan = 0;        // nm
+    double staticCgHeight = 0;  // ft, centre of gravity above the ground at rest
+    double staticPitch = 0;     // rad, at rest
+    double rotationPitch = 0;   // rad
+    double climbPitch = 0;      // rad
+    double defaultTurnRate = 0; // rad per tick
+    double turnRate = 0;        // rad per tick, the one in use
+    double maxAltitudeRate = 0; // ft per tick
+    double pushBackSpeed = 0;   // kt
+    std::uint32_t hexId = 0;    // live: the record's id (above 10000); static: a running number
+    std::int32_t flareSteps = 0;
+    std::int32_t touchdownSteps = 0;
+    std::int32_t rotationSteps = 0;
+    std::int32_t climbPitchSteps = 0;
+    std::string_view liveryTitle; // into the livery catalogue, which outlives every aircraft; empty: none yet
 };
 
 struct AiAircraft : AircraftInfo {
-    std::uint32_t hexId = 0; // live above 10000, static a running number
-    std::uint32_t objectId = 0;
+    AiAircraft() = default;
+    explicit AiAircraft(AircraftInfo&& info) : AircraftInfo(std::move(info)) {}
+
+    // The configuration events, queued on clientEventQueue. An index equal to
+    // the last one sent sends nothing; an index outside the tables throws
+    // std::out_of_range before anything is queued.
+    void setThrottle(std::int32_t index); // 0..4; 5 stores "none sent"
+    void setFlaps(std::int32_t index);    // 0..3; nothing for a rotorcraft
+    void setGear(bool down);              // sent every time; nothing for a rotorcraft
+    // Idle, flaps up, engines off and the parked lights.
+    void setParkedConfiguration();
+
+    std::uint32_t objectId = 0; // 0: no object known
+    LatLon standPosition;
+    double standHeading = 0; // rad
+    hh parkedHh;
+    std::uint32_t planId = 0;  // static: source id of its plan entry
+    std::uint32_t standId = 0; // Stand::id, 1..n; 0: none
     SimState simState = SimState::NotCreated;
-    std::int32_t standId = 0;
-    bool fromPt = false;   // a static that came from parked traffic
-    std::uint32_t planId = 0;
-    bool erase = false;    // leaves its vector at the next compaction
+    std::int32_t throttleIndex = 5; // last throttle step sent; 5: none yet
+    std::int32_t flapsIndex = 4;    // last flaps step sent; 4: none yet
+    bool atCargoStand = false;
+    bool fromPt = false;            // static from the service's parked traffic
+    bool removeWhenCreated = false; // must go as soon as its object is active
+    bool erase = false;             // leaves its vector at the next compaction
 };
 
 struct Act : AiAircraft {
-    LatLon pose;
-    bool onGround = false;
-    ActPhase phase = ActPhase::New;
-    // The position at the last live-against-parked check.
-    std::optional<LatLon> lastParkedCheck;
-    bool takeOffRollStarted = false;
-    bool takeOffClearance = false;
-    bool removeWhenCreated = false;
+    Act() = default;
+    // Takes over info; every other field at its default, the point the only one of the track.
+    Act(AircraftInfo&& info, const TrackPoint& first, double recordTime);
 
-    // True when it removed the static: one in the simulator whose stand lies
-    // within 1.1 x the sum of both half wingspans of this act's position.
+    // Identity changes of a record; false: the record is no position report.
+    bool updateIdentity(const LiveRecord& record);
+
+    // The track.
+    void addPositionReport(TrackPoint report);
+    void advanceTrack();
+    void stepMotion();
+    void takeRoute(const AircraftBase& record);
+    bool routeChanged(const AircraftBase& record);
+
+    // Creation and re-creation.
+    void placeInSim();
+    void recreateForLiveryChange();
+
+    // True when it removed the static: the static's stand lies within
+    // 1.1 x the sum of both half spans of this act's pose.
     bool removeForCollisionWithLive(AiAircraft& parked) const;
+
+    LatLon poseLatLon() const { return {pose.latitude, pose.longitude}; }
+
+    AiPose pose;
+    std::deque<TrackPoint> track; // oldest first; the front is the present target
+    double lastRecordTime = 0;    // s
+    LatLon lastCollisionCheckPosition;
+    std::int64_t parkedSince = 0; // steady-clock ticks of 100 ns
+    std::int32_t extrapolationCount = 0;
+    std::int32_t holdingSince = 0; // tick
+    ActPhase phase = ActPhase::New;
+    ActPhase previousPhase = ActPhase::New;
+    bool approachedStand = false;
+    bool onGround = false;
+    bool flightPlanSet = false;
+    bool heldForUser = false;
+    bool recreated = false;
+    bool holding = false;
+    double latStep = 0;      // deg per tick
+    double lonStep = 0;      // deg per tick
+    double pitchStep = 0;    // rad per tick
+    double bankStep = 0;     // rad per tick
+    double headingStep = 0;  // rad per tick
+    double altitudeStep = 0; // ft per tick
+    double verticalRateFpm = 0;
+    double speed = 0; // kt, negative while pushing back
+    BezierLeg curve{0, 0, 0, 0, 0, 0, std::numeric_limits<double>::quiet_NaN(),
+                    std::numeric_limits<double>::quiet_NaN()};
+    double curveProgress = 0;
+    double curveStep = 0;
+    double curveTurnDeg = 0;
+    TrackPoint pushBackTurnPoint;
+    LatLon lastStandSearchEnd;
+    std::int32_t maxAdvance = 1000; // ticks a due tick may move earlier
+    std::int32_t maxDelay = 1000;   // ticks a due tick may move later
+    std::int32_t pushBackStage = 0; // 2 straight push, 1 turn, 0 taxiing
+    std::int32_t takeOffCountdown = 1;
+    std::int32_t standLeaveCount = 0;
+    double segmentBearing = 0;        // rad
+    double heightAboveGround = 2500;  // ft
+    double heightAboveAirport = 0;    // ft
+    double runwayHeading = 0;         // rad; 0: none
+    double pushBackReportDistance = 0; // nm
+    double standDistanceFirst = 0;    // nm
+    double standDistanceLast = 0;     // nm
+    double headingErrorDeg = 0;
+    std::optional<double> headingBeforeRecreate; // rad
+    bool pushBackTurnClockwise = false;
+    bool pushBackTurnChosen = false;
+    std::optional<double> airportElevation; // ft
+    std::int32_t flareStage = 0;
+    bool approachMode = false;
+    bool landedHere = false;
+    bool towed = false;
+    bool goAround = false;
+    bool takeOffRollStarted = false;
+    bool highAltitudeLightsSent = false;
+    bool lowAltitudeLightsSent = false;
+    bool touchdownRecovery = false;
+    bool landingRoll = false;
+    bool leavingStand = false;
+    bool headingCorrection = false;
 };
 
 } // namespace apv

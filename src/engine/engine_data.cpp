@@ -1,13 +1,35 @@
+// The engine's collections.
 #include "engine/engine_data.h"
+
+#include <algorithm>
 
 namespace apv {
 
 std::vector<Act> acts;
 std::vector<AiAircraft> statics;
-std::list<std::uint32_t> identityCheckQueue;
+std::vector<std::uint32_t> actsAwaitingCreation;
+std::deque<CreationRequest> liveCreationRequests;
+std::deque<CreationRequest> staticCreationRequests;
 std::deque<std::uint32_t> objectIdsToRemove;
+std::vector<SimResult> newObjectQueue;
 std::vector<std::string> removedGhostCallsigns;
+std::list<std::uint32_t> identityCheckQueue;
 std::unordered_map<std::uint32_t, std::string> hexIdLiveries;
 std::map<std::string, int> unmatchedTypes;
+
+namespace {
+
+template <class Aircraft>
+Aircraft* lf_byHexId(std::vector<Aircraft>& list, std::uint32_t hexId)
+{
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Aircraft& a) { return a.hexId == hexId; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+Act* gf_actByHexId(std::uint32_t hexId) { return lf_byHexId(acts, hexId); }
+
+AiAircraft* gf_staticByHexId(std::uint32_t hexId) { return lf_byHexId(statics, hexId); }
 
 } // namespace apv

@@ -1,7 +1,11 @@
 #pragma once
 // The engine's collections. They belong to the main-loop thread (the exit
-// thread takes them over once the loop has ended).
+// thread takes them over once the loop has ended); before the main loop
+// ticks, the traffic reader applies the start-up history to acts on its own
+// thread. newObjectQueue alone is guarded, by simResultsMutex.
 #include "engine/aircraft.h"
+#include "simlink/commands.h"
+#include "simlink/sim_results.h"
 
 #include <cstdint>
 #include <deque>
@@ -13,16 +17,30 @@
 
 namespace apv {
 
+// Every live aircraft, in creation order.
 extern std::vector<Act> acts;
+// The static parked aircraft.
 extern std::vector<AiAircraft> statics;
+// Hex ids of acts the creation gate placed; the tick takes the last one.
+extern std::vector<std::uint32_t> actsAwaitingCreation;
+// Creations waiting for their turn (one every 50 ticks, live before static).
+extern std::deque<CreationRequest> liveCreationRequests;
+extern std::deque<CreationRequest> staticCreationRequests;
+// Object ids waiting to be handed to the simulator link's removals (one every 10 ticks).
+extern std::deque<std::uint32_t> objectIdsToRemove;
+// Under simResultsMutex: objects just created, counted up tick by tick.
+extern std::vector<SimResult> newObjectQueue;
+// Ghost callsigns whose ghost was removed.
+extern std::vector<std::string> removedGhostCallsigns;
 // Hex ids of live aircraft whose identity is to be checked against the statics.
 extern std::list<std::uint32_t> identityCheckQueue;
-// Object ids waiting to be handed to the simulator link's removals.
-extern std::deque<std::uint32_t> objectIdsToRemove;
-extern std::vector<std::string> removedGhostCallsigns;
 // The livery title chosen for each hex id.
 extern std::unordered_map<std::uint32_t, std::string> hexIdLiveries;
 // Aircraft texts no livery was found for, ordered by text.
 extern std::map<std::string, int> unmatchedTypes;
+
+// The first act or static with the hex id, or null.
+Act* gf_actByHexId(std::uint32_t hexId);
+AiAircraft* gf_staticByHexId(std::uint32_t hexId);
 
 } // namespace apv

@@ -1,34 +1,33 @@
+// The engine tick and the per-tick update of the acts.
 #include "engine/engine_tick.h"
 
-#include "shell/main_window.h"
-#include "shell/user_position_copy.h"
+#include "engine/creation_gate.h"
 #include "engine/engine_data.h"
 #include "engine/engine_ticks.h"
 #include "engine/removals.h"
 #include "engine/sim_results_process.h"
 #include "engine/traffic_handover.h"
-#include "foundation/paths.h"
-#include "parking/park_airports.h"
-#include "parking/stands.h"
+#include "foundation/geodesy.h"
+#include "foundation/log.h"
+#include "parking/parking_plan.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
+#include "simconnect/simconnect.h"
+#include "simlink/ids.h"
+#include "simlink/link_thread.h"
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
 
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace apv {
 
 namespace {
 
 constexpr int removalEveryTicks = 10;
+constexpr int creationEveryTicks = 50;
+constexpr int inRangeEveryTicks = 20;
 constexpr int userPositionEveryTicks = 100;
-
-void lf_deleteCallsignFile()
-{
-    std::error_code ec;
-    std::filesystem::remove(callsign2ObjectIdFile, ec);
-}
 
 void lf_handOneRemoval()
 {
@@ -39,61 +38,111 @@ void lf_handOneRemoval()
     gf_queueRemoveAircraft(id);
 }
 
-} // namespace
-
-void gf_startEngine()
+// Live aircraft before statics; a static's turn also places the next static of the plan.
+void lf_handOneCreation()
 {
-    engineTicks = 0;
-    acts.reserve(256);
-    statics.reserve(256);
-    lf_deleteCallsignFile();
+    if (!liveCreationRequests.empty()) {
+        gf_queueCreateAircraft(liveCreationRequests.front());
+        liveCreationRequests.pop_front();
+        return;
+    }
+    if (!staticCreationRequests.empty()) {
+        gf_queueCreateAircraft(staticCreationRequests.front());
+        staticCreationRequests.pop_front();
+    }
+    if (!parkingPlan.empty())
+        gf_placeNextStatic();
 }
 
-// Motion, creations and the in-range request come with the engine's aircraft;
-// this tick keeps the results drained, the removals and the positions flowing.
-void gf_engineTick()
+// An id whose act has gone before its turn is dropped.
+void lf_requestNextCreation()
 {
-    const int tick = ++engineTicks;
+    if (actsAwaitingCreation.empty())
+        return;
+    const std::uint32_t hexId = actsAwaitingCreation.back();
+    actsAwaitingCreation.pop_back();
+    if (const Act* act = gf_actByHexId(hexId))
+        liveCreationRequests.push_back(gf_creationRequestFor(*act));
+}
+
+void lf_requestAiInRange()
+{
+    if (simConnectDisabled)
+        return;
+    std::lock_guard lock(simConnectMutex);
+    if (SimConnect_RequestDataOnSimObjectType(simConnectHandle, gf_id(RequestId::AiInRange),
+                                              gf_id(DataDefinitionId::AiGroundInfo),
+                                              static_cast<std::uint32_t>(rangeMeters.load()),
+                                              simConnectObjectAircraft) != simConnectOk) {
+        gf_logWarning("SimConnect request ac within range fails");
+        gf_simConnectRequestError();
+    }
+}
+
+void lf_moveAct(Act& act)
+{
+    if (act.track.empty())
+        return;
+    if (engineTicks >= act.track.front().dueTick) {
+        act.advanceTrack();
+        if (act.track.empty())
+            return;
+        act.pose.verticalSpeed = act.verticalRateFpm / 60;
+        act.pose.airspeed = act.track.front().stationary ? 0 : act.speed;
+    }
+    if (act.simState == SimState::InSim && !act.track.empty() && !act.track.front().stationary)
+        act.stepMotion();
+}
+
+} // namespace
+
+CreationRequest gf_creationRequestFor(const Act& act)
+{
+    CreationRequest request;
+    request.initPosition = {act.pose.latitude, act.pose.longitude, act.pose.altitude, act.pose.pitch * radToDeg,
+                            act.pose.bank * radToDeg, act.pose.heading * radToDeg, 0, 0};
+    request.callsign = act.callsign;
+    request.title = act.liveryTitle;
+    request.hexId = static_cast<std::int32_t>(act.hexId);
+    return request;
+}
+
+void lf_updateActs()
+{
+    std::vector<PositionUpdate>& positions = *positionBufferToFill;
+    // By index: nothing here adds acts, but a reference must not outlive a growth.
+    for (std::size_t i = 0; i < acts.size(); ++i) {
+        Act& act = acts[i];
+        if (act.simState == SimState::InSim) {
+            lf_moveAct(act);
+            if (act.objectId != 0)
+                positions.push_back({act.pose, act.objectId});
+        } else if (act.simState == SimState::NotCreated) {
+            lf_creationGate(act);
+        }
+    }
+    // Order kept: acts stay in creation order.
     gf_compactAircraft();
-    gf_processSimResults();
-    if (tick % removalEveryTicks == 0)
-        lf_handOneRemoval();
-    if (tick % userPositionEveryTicks == 0)
-        gf_setUserPositionCopy(gf_requestUserPosition());
-    gf_applyWaitingTraffic();
     gf_swapPositionBuffers();
 }
 
-void gf_clearEngine()
+void gf_engineTick()
 {
-    gf_leaveParkAirport();
-    {
-        std::lock_guard lock(simResultsMutex);
-        simResults.clear();
+    const int t = engineTicks;
+    gf_processSimResults();
+    lf_updateActs();
+    if (t % removalEveryTicks == 0) {
+        lf_handOneRemoval();
+        if (t % creationEveryTicks == 0)
+            lf_handOneCreation();
     }
-    {
-        std::lock_guard lock(simConnectMutex);
-        createQueue.clear();
-        removeQueue.clear();
-        clientEventQueue.clear();
-    }
-    statics.clear();
-    {
-        // The window may be putting a typed destination first meanwhile.
-        std::lock_guard lock(parkAirportsMutex);
-        parkAirports.clear();
-    }
-    stands.clear();
-    acts.clear();
-    identityCheckQueue.clear();
-    objectIdsToRemove.clear();
-    unmatchedTypes.clear();
-    lf_deleteCallsignFile();
-    mainWindow.liveCount = 0;
-    mainWindow.parkedLiveCount = 0;
-    mainWindow.parkedStaticCount = 0;
-    gf_invalidateRegion(headerBand);
-    gf_invalidateRegion(parkingBand);
+    gf_applyWaitingTraffic();
+    lf_requestNextCreation();
+    if (t % inRangeEveryTicks == 0)
+        lf_requestAiInRange();
+    if (t % userPositionEveryTicks == 0)
+        gf_setUserPositionCopy(gf_requestUserPosition());
+    ++engineTicks;
 }
 
 } // namespace apv

@@ -18,12 +18,12 @@ namespace apv {
 
 namespace {
 
-constexpr double feetPerNm = 6076.12;
 constexpr double liveParkedMargin = 1.1;
 
-Stand* lf_standOf(std::int32_t standId)
+Stand* lf_standOf(std::uint32_t standId)
 {
-    const auto found = std::find_if(stands.begin(), stands.end(), [&](const Stand& s) { return s.id == standId; });
+    const auto found = std::find_if(stands.begin(), stands.end(),
+                                    [&](const Stand& s) { return static_cast<std::uint32_t>(s.id) == standId; });
     return found == stands.end() ? nullptr : &*found;
 }
 
@@ -35,7 +35,7 @@ void lf_eraseMarked(std::vector<Aircraft>& list)
 
 } // namespace
 
-std::string gf_standText(std::int32_t standId)
+std::string gf_standText(std::uint32_t standId)
 {
     if (standId == 0)
         return "sid==0?";
@@ -92,8 +92,9 @@ void gf_trimToMaxLive()
     if (static_cast<int>(inSim.size()) <= maxLive)
         return;
     const LatLon user = parkAirport.code.empty() ? LatLon{} : parkAirport.position();
-    std::sort(inSim.begin(), inSim.end(),
-              [&](const Act* a, const Act* b) { return gf_distanceNm(user, a->pose) > gf_distanceNm(user, b->pose); });
+    std::sort(inSim.begin(), inSim.end(), [&](const Act* a, const Act* b) {
+        return gf_distanceNm(user, a->poseLatLon()) > gf_distanceNm(user, b->poseLatLon());
+    });
     for (std::size_t i = 0; i < inSim.size() - static_cast<std::size_t>(maxLive); ++i)
         gf_removeAct(*inSim[i]);
 }
@@ -105,10 +106,10 @@ void gf_clearReservedStand()
     if (found == stands.end())
         return;
     for (AiAircraft& s : statics)
-        if (s.standId == found->id && !s.erase)
+        if (s.standId == static_cast<std::uint32_t>(found->id) && !s.erase)
             gf_removeAct(s);
     for (Act& act : acts)
-        if (act.standId == found->id && act.phase == ActPhase::Parked && !act.erase)
+        if (act.standId == static_cast<std::uint32_t>(found->id) && act.phase == ActPhase::Parked && !act.erase)
             gf_removeAct(act);
 }
 
@@ -167,14 +168,37 @@ bool Act::removeForCollisionWithLive(AiAircraft& parked) const
 {
     if (parked.simState != SimState::InSim)
         return false;
-    const Stand* stand = lf_standOf(parked.standId);
-    if (stand == nullptr)
+    if (gf_distanceNm(poseLatLon(), parked.standPosition) > liveParkedMargin * (halfSpan + parked.halfSpan))
         return false;
-    const double feet = gf_distanceNm(pose, stand->position) * feetPerNm;
-    if (feet > liveParkedMargin * (halfWingspanFeet + parked.halfWingspanFeet))
-        return false;
+    if (logPar.value)
+        gf_log(fmt::format("{:8}: {:8} removed for collision avoidance with live {}",
+                           gf_standText(parked.standId), parked.callsign, callsign));
     gf_removeAct(parked);
     return true;
+}
+
+void lf_removeGhost(Act& ghost, const std::string& original)
+{
+    if (logPar.value) {
+        if (ghost.phase == ActPhase::Parked)
+            gf_log(fmt::format("{:8}: {:8} is a ghost and will be removed, continue with {}",
+                               gf_standText(ghost.standId), ghost.callsign, original));
+        else
+            gf_logIndented(fmt::format("{:8} is a ghost and will be removed, continue with {}", ghost.callsign,
+                                       original));
+    }
+    removedGhostCallsigns.push_back(ghost.callsign);
+    gf_removeAct(ghost);
+}
+
+void lf_removeGhostOf(const std::string& callsign)
+{
+    const std::string ghost = callsign + "_";
+    const auto found = std::find_if(acts.begin(), acts.end(), [&](const Act& a) {
+        return a.callsign == ghost && a.simState != SimState::Removing;
+    });
+    if (found != acts.end())
+        lf_removeGhost(*found, callsign);
 }
 
 void gf_compactAircraft()

@@ -29,7 +29,13 @@ bool gf_removeNearUserAircraft(Act& act);
 // Erases the aircraft marked for erasure from both vectors.
 void gf_compactAircraft();
 
+// The ghost (callsign + "_") of a live aircraft with this callsign is removed,
+// its callsign listed in removedGhostCallsigns so that it is not created again.
+void lf_removeGhostOf(const std::string& callsign);
+// The same for a known ghost of the live aircraft with the callsign original.
+void lf_removeGhost(Act& ghost, const std::string& original);
+
 // The stand text of an aircraft in log lines.
-std::string gf_standText(std::int32_t standId);
+std::string gf_standText(std::uint32_t standId);
 
 } // namespace apv

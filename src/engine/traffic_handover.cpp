@@ -5,6 +5,7 @@
 #include "livetraffic/traffic_client.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace apv {
@@ -71,11 +72,28 @@ void gf_setTrafficBatchWanted(bool wanted)
 
 void gf_applyWaitingTraffic()
 {
-    std::lock_guard lock(trafficBatchMutex);
-    for (int i = 0; i < 2 && !trafficBatch.empty(); ++i) {
-        lf_applyTrafficRecord(trafficBatch.back());
-        trafficBatch.pop_back();
+    // Applying a record may take simConnectMutex or simResultsMutex (and the
+    // window's text locks); trafficBatchMutex is never held with another
+    // lock, so the two records leave the slot first and are applied outside it.
+    std::array<LiveRecord, maxRecordsPerTick> taken;
+    std::size_t count = 0;
+    {
+        std::lock_guard lock(trafficBatchMutex);
+        while (count < taken.size() && !trafficBatch.empty()) {
+            taken[count++] = std::move(trafficBatch.back());
+            trafficBatch.pop_back();
+        }
     }
+    for (std::size_t i = 0; i < count; ++i)
+        lf_applyTrafficRecord(taken[i]);
+}
+
+std::vector<LiveRecord> gf_takeTrafficBatch()
+{
+    std::vector<LiveRecord> batch;
+    std::lock_guard lock(trafficBatchMutex);
+    batch.swap(trafficBatch);
+    return batch;
 }
 
 } // namespace apv

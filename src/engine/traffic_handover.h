@@ -4,6 +4,7 @@
 // engine time around its median time stamp.
 #include "livetraffic/traffic_records.h"
 
+#include <cstddef>
 #include <mutex>
 #include <vector>
 
@@ -29,7 +30,12 @@ void gf_stampDueTicks(std::vector<LiveRecord>& records, int nowTick, int delaySe
 
 void gf_setTrafficBatchWanted(bool wanted);
 
-// The tick's share of the slot: applies up to two records, taken from the back.
+// The records the tick takes from the slot: at most two, from the back.
+inline constexpr std::size_t maxRecordsPerTick = 2;
+// The tick's share of the slot: takes up to two records from the back, then
+// applies them with the slot's mutex released.
 void gf_applyWaitingTraffic();
+// The restart's reset: the slot's records handed out, the slot left empty.
+std::vector<LiveRecord> gf_takeTrafficBatch();
 
 } // namespace apv

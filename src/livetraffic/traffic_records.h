@@ -1,6 +1,7 @@
 #pragma once
 // The records the live-traffic service's answers are turned into.
 #include "engine/track_point.h"
+#include "livetraffic/aircraft_base.h"
 
 #include <cstdint>
 #include <string>
@@ -10,20 +11,6 @@ namespace apv {
 
 // Shared with the stand-file reader: a callsign starting with this is a tow, not traffic.
 inline constexpr std::string_view towCallsignPrefix = "TOW ";
-
-struct AircraftBase {
-    AircraftBase() = default;
-
-    std::string airline;
-    std::string type;
-    std::string origin;
-    std::string destination;
-    std::string callsign;
-    std::string callsign1;
-    std::string callsign2;
-    std::string registration; // at most 12 characters
-    bool coupledLookedUp = false;
-};
 
 struct LiveRecord : AircraftBase {
     TrackPoint point;

@@ -1,0 +1,80 @@
+// What a live-traffic record changes of an act's identity: route,
+// registration and callsign, and a new simulator object when they change in
+// flight while GUID_CHANGES is on.
+#include "engine/aircraft.h"
+#include "engine/callsign_search.h"
+#include "engine/creation_gate.h"
+#include "engine/engine_data.h"
+#include "engine/removals.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "shell/main_window.h"
+#include "shell/setting_values.h"
+
+namespace apv {
+
+namespace {
+
+bool lf_endsWithUnderscore(const std::string& text) { return !text.empty() && text.back() == '_'; }
+
+// The window's callsign search pointed at the object that goes: it points at
+// nothing now, and the box names the act's (new) callsign. The box and the
+// object-id text are the UI thread's too, so only their guarded copies and the
+// window's cross-thread text call are used.
+void lf_forgetSearchedObject(const Act& act)
+{
+    if (callsignSearchObjectId == 0 || callsignSearchObjectId != act.objectId)
+        return;
+    callsignSearchObjectId = 0;
+    mainWindow.objectIdText.clear();
+    gf_invalidateRegion(settingsPanel);
+    callsign2ObjectIdPar.assign(act.callsign);
+    gf_showTextValue(callsign2ObjectIdPar);
+}
+
+} // namespace
+
+bool Act::updateIdentity(const LiveRecord& record)
+{
+    if (takeOffRollStarted || approachMode)
+        return true;
+    if (simState == SimState::NotCreated) {
+        takeRoute(record);
+        if (registration.empty())
+            registration = record.registration;
+        if (callsign.empty() && !record.callsign.empty())
+            callsign = record.callsign;
+        return true;
+    }
+    if (simState != SimState::InSim || phase == ActPhase::PushBack || phase == ActPhase::PushBackDone)
+        return true;
+
+    const bool routeKept = routeChanged(record);
+    if (!record.callsign.empty() && record.callsign != callsign && record.callsign != registration) {
+        callsign = record.callsign;
+        callsign1 = record.callsign;
+        callsign2.clear();
+        if (!lf_endsWithUnderscore(callsign)) {
+            lf_removeGhostOf(callsign);
+        } else if (lf_hasLiveOriginal(callsign)) {
+            // It has become the ghost of a live aircraft: it goes, and nothing
+            // below may give it a new object.
+            lf_removeGhost(*this, callsign.substr(0, callsign.size() - 1));
+            return false;
+        }
+    } else if (routeKept) {
+        return true;
+    }
+    if (!guidChangesPar.value)
+        return true;
+    if (logPar.value)
+        gf_logIndented(longDisplayText());
+    const std::uint32_t oldObjectId = objectId;
+    recreateForLiveryChange();
+    headingBeforeRecreate = pose.heading;
+    lf_forgetSearchedObject(*this);
+    objectIdsToRemove.push_back(oldObjectId);
+    return false;
+}
+
+} // namespace apv

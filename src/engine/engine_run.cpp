@@ -1,0 +1,100 @@
+// The engine's start of a run and its reset before a restart.
+#include "engine/engine_data.h"
+#include "engine/engine_tick.h"
+#include "engine/traffic_handover.h"
+#include "foundation/paths.h"
+#include "livetraffic/qnh.h"
+#include "livetraffic/traffic_client.h"
+#include "parking/park_airports.h"
+#include "parking/park_airports_write.h"
+#include "parking/parking_plan.h"
+#include "parking/stands.h"
+#include "parking/static_parking.h"
+#include "shell/main_window.h"
+#include "simlink/queues.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace apv {
+
+namespace {
+
+constexpr std::size_t actsRoom = 512;
+constexpr std::size_t staticsRoom = 256;
+constexpr std::size_t standsRoom = 512;
+constexpr std::size_t simResultsRoom = 256;
+constexpr std::size_t newObjectsRoom = 128;
+constexpr std::size_t awaitingRoom = 64;
+constexpr std::size_t planRoom = 256;
+constexpr std::size_t ghostsRoom = 64;
+
+// Test and removal throw the file-system error: a file that cannot go is no
+// state to run in.
+void lf_deleteCallsignFile()
+{
+    if (std::filesystem::exists(callsign2ObjectIdFile))
+        std::filesystem::remove(callsign2ObjectIdFile);
+}
+
+void lf_zeroCount(std::atomic<std::int32_t>& count, const Rect& area)
+{
+    if (count.exchange(0) != 0)
+        gf_invalidateRegion(area);
+}
+
+} // namespace
+
+void gf_startEngine()
+{
+    acts.reserve(actsRoom);
+    statics.reserve(staticsRoom);
+    stands.reserve(standsRoom);
+    {
+        std::lock_guard lock(simResultsMutex);
+        simResults.reserve(simResultsRoom);
+        newObjectQueue.reserve(newObjectsRoom);
+    }
+    actsAwaitingCreation.reserve(awaitingRoom);
+    parkingPlan.reserve(planRoom);
+    removedGhostCallsigns.reserve(ghostsRoom);
+    lf_deleteCallsignFile();
+}
+
+void gf_clearEngine()
+{
+    {
+        // The simulator link and the traffic reader read it on their threads.
+        std::lock_guard lock(parkAirportsMutex);
+        parkAirport = Airport{};
+    }
+    trafficClient.setAirportElevation(std::nullopt);
+    lf_zeroCount(mainWindow.liveCount, headerBand);
+    lf_zeroCount(mainWindow.parkedLiveCount, parkingBand);
+    lf_zeroCount(mainWindow.parkedStaticCount, parkingBand);
+    {
+        std::lock_guard lock(simResultsMutex);
+        simResults.clear();
+        newObjectQueue.clear();
+    }
+    removedGhostCallsigns.clear();
+    parkingPlan.clear();
+    hexIdLiveries.clear();
+    actsAwaitingCreation.clear();
+    identityCheckQueue.clear();
+    objectIdsToRemove.clear();
+    liveCreationRequests.clear();
+    staticCreationRequests.clear();
+    statics.clear();
+    // Only the slot's swap holds its mutex: it is never held with another lock.
+    gf_takeTrafficBatch();
+    lf_deleteCallsignFile();
+    if (staticParkingBusy.exchange(false))
+        gf_invalidateRegion(parkingBand);
+    acts.clear();
+    stands.clear();
+    currentQnh = 1013;
+    unmatchedTypes.clear();
+}
+
+} // namespace apv

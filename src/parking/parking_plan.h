@@ -1,0 +1,29 @@
+#pragma once
+// The static parking plan: the aircraft that are to stand as statics on the
+// park airport's stands, placed by the engine from the back, one every 50
+// ticks. Main-loop thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace apv {
+
+struct ParkingPlanEntry {
+    std::int32_t sourceId = 0; // parked-traffic id (above 10000); 0 for a learnt option
+    std::int32_t age = 0;      // half hours; the plan is sorted on it
+    std::string airline;
+    std::string type;
+    std::int32_t standId = 0;
+    std::string callsign; // without the static's '*'
+    std::string coupledCallsign;
+    std::string registration;
+    bool fromPt = false;
+    bool staysNext = false;
+};
+
+extern std::vector<ParkingPlanEntry> parkingPlan;
+
+// Places the plan's last entry as a static (engine tick).
+void gf_placeNextStatic();
+
+} // namespace apv
