@@ -52,7 +52,7 @@ void lf_followSimTime()
 // is dropped, so that it cannot hold up the entries behind it.
 void lf_identityCheck()
 {
-    if (identityCheckQueue.empty() || acts.empty())
+    if (identityCheckQueue.empty())
         return;
     const std::uint32_t hexId = identityCheckQueue.front();
     identityCheckQueue.pop_front();

@@ -79,11 +79,11 @@ void lf_requestAiInRange()
     }
 }
 
-void lf_moveAct(Act& act)
+void lf_moveAct(Act& act, int now)
 {
     if (act.track.empty())
         return;
-    if (engineTicks >= act.track.front().dueTick) {
+    if (now >= act.track.front().dueTick) {
         act.advanceTrack();
         if (act.track.empty())
             return;
@@ -110,11 +110,12 @@ CreationRequest gf_creationRequestFor(const Act& act)
 void lf_updateActs()
 {
     std::vector<PositionUpdate>& positions = *positionBufferToFill;
+    const int now = engineTicks;
     // By index: nothing here adds acts, but a reference must not outlive a growth.
     for (std::size_t i = 0; i < acts.size(); ++i) {
         Act& act = acts[i];
         if (act.simState == SimState::InSim) {
-            lf_moveAct(act);
+            lf_moveAct(act, now);
             if (act.objectId != 0)
                 positions.push_back({act.pose, act.objectId});
         } else if (act.simState == SimState::NotCreated) {

@@ -58,15 +58,19 @@ void gf_removeAct(AiAircraft& aircraft)
 
 bool gf_dropQueuedLiveCreation(const std::string& callsign)
 {
-    bool found = false;
+    const auto ofCallsign = [&](const CreationRequest& r) { return r.callsign == callsign; };
+    // The engine's own queue, then what the link has not sent yet.
+    const auto waiting = liveCreationRequests.size();
+    liveCreationRequests.erase(std::remove_if(liveCreationRequests.begin(), liveCreationRequests.end(), ofCallsign),
+                               liveCreationRequests.end());
+    bool found = liveCreationRequests.size() != waiting;
     {
         std::lock_guard lock(simConnectMutex);
         const auto before = createQueue.size();
-        createQueue.erase(std::remove_if(createQueue.begin(), createQueue.end(),
-                                         [&](const CreationRequest& r) { return r.callsign == callsign; }),
-                          createQueue.end());
-        found = createQueue.size() != before;
+        createQueue.erase(std::remove_if(createQueue.begin(), createQueue.end(), ofCallsign), createQueue.end());
+        found = found || createQueue.size() != before;
     }
+    // Flagged, not moved: the exit's walk over the acts must see every one once.
     if (found)
         for (Act& act : acts)
             if (act.callsign == callsign && act.simState == SimState::Creating)

@@ -4,6 +4,7 @@
 #include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_ticks.h"
+#include "engine/removals.h"
 #include "engine/traffic_apply.h"
 #include "engine/traffic_handover.h"
 #include "engine_records.h"
@@ -232,6 +233,40 @@ TEST(EngineRun, StartAndResetOfARun)
     std::lock_guard results(simResultsMutex);
     EXPECT_TRUE(simResults.empty());
     EXPECT_TRUE(newObjectQueue.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(EngineTick, AQueuedCreationIsDroppedWithItsAct)
+{
+    simConnectDisabled = false;
+    for (std::uint32_t h : {20001U, 20002U, 20003U}) {
+        acts.push_back(lf_act(h, t0, lf_point(0), SimState::Creating));
+        CreationRequest r = lf_request(static_cast<std::int32_t>(h));
+        r.callsign = h == 20002 ? "BAW2" : "DLH" + std::to_string(h);
+        acts.back().callsign = r.callsign;
+        liveCreationRequests.push_back(r);
+    }
+    {
+        std::lock_guard lock(simConnectMutex);
+        createQueue.push_back(liveCreationRequests.back());
+    }
+    EXPECT_TRUE(gf_dropQueuedLiveCreation("BAW2"));
+    ASSERT_EQ(liveCreationRequests.size(), 2U);
+    EXPECT_EQ(liveCreationRequests[0].hexId, 20001);
+    EXPECT_EQ(liveCreationRequests[1].hexId, 20003);
+    // Every act stays in its place until the compaction: a walk over acts sees each once.
+    ASSERT_EQ(acts.size(), 3U);
+    EXPECT_TRUE(acts[1].erase);
+    EXPECT_FALSE(acts[0].erase || acts[2].erase);
+    // Handed to the link but not sent yet: dropped there too.
+    EXPECT_TRUE(gf_dropQueuedLiveCreation("DLH20003"));
+    EXPECT_TRUE(acts[2].erase);
+    EXPECT_FALSE(gf_dropQueuedLiveCreation("NONE"));
+    std::lock_guard lock(simConnectMutex);
+    EXPECT_TRUE(createQueue.empty());
 }
 
 } // namespace
