@@ -6,7 +6,6 @@
 #include "livetraffic/qnh.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
-#include "parking/park_airports_write.h"
 #include "parking/parking_plan.h"
 #include "parking/stands.h"
 #include "parking/static_parking.h"
@@ -64,9 +63,11 @@ void gf_startEngine()
 void gf_clearEngine()
 {
     {
-        // The simulator link and the traffic reader read it on their threads.
+        // The simulator link and the traffic reader read the park airport on
+        // their threads; the window may be putting a typed destination first.
         std::lock_guard lock(parkAirportsMutex);
         parkAirport = Airport{};
+        parkAirports.clear();
     }
     trafficClient.setAirportElevation(std::nullopt);
     lf_zeroCount(mainWindow.liveCount, headerBand);

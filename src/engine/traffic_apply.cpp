@@ -6,7 +6,6 @@
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
-#include "parking/park_airports_write.h"
 #include "refdata/lookups.h"
 
 #include <algorithm>

@@ -200,6 +200,7 @@ TEST(EngineRun, StartAndResetOfARun)
     hexIdLiveries[20001] = "title";
     unmatchedTypes["DLH A320 "] = 1;
     parkAirport.code = "EDDF";
+    parkAirports.push_back({"EDDF", "V155", 50.03, 8.57, 0});
     currentQnh = 1020;
     {
         std::lock_guard lock(trafficBatchMutex);
@@ -225,6 +226,7 @@ TEST(EngineRun, StartAndResetOfARun)
     EXPECT_TRUE(hexIdLiveries.empty());
     EXPECT_TRUE(unmatchedTypes.empty());
     EXPECT_TRUE(parkAirport.code.empty());
+    EXPECT_TRUE(parkAirports.empty());
     EXPECT_EQ(currentQnh, 1013);
     EXPECT_FALSE(std::filesystem::exists(callsign2ObjectIdFile));
     EXPECT_FALSE(trafficClient.airportElevationCopy().has_value());
