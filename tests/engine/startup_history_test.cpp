@@ -1,0 +1,93 @@
+// The start-up history creates acts on the traffic reader's thread; the main
+// loop's ticks follow it and never run beside it. Run under ThreadSanitizer,
+// an engine tick that touched acts beside the reader would be reported.
+#include "app/run_start.h"
+#include "engine/engine_data.h"
+#include "engine/engine_tick.h"
+#include "livetraffic/login.h"
+#include "livetraffic/parking_view.h"
+#include "livetraffic/rt_fixture.h"
+#include "livetraffic/traffic_box.h"
+#include "livetraffic/traffic_lines.h"
+#include "livetraffic/traffic_reader.h"
+#include "refdata/dbase.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
+#include "simlink/queues.h"
+
+#include <fmt/format.h>
+
+#include <set>
+#include <thread>
+
+namespace apv::test {
+namespace {
+
+using nlohmann::json;
+
+const LatLon schiphol{52.3086, 4.7639};
+constexpr int linesPerBuffer = 4;
+constexpr int historyAircraft = 5 * linesPerBuffer;
+
+class StartUpHistory : public RtFixture {
+protected:
+    void SetUp() override
+    {
+        RtFixture::SetUp();
+        validTypes.insert("B738");
+        largeTypes.insert("B738");
+        simConnectDisabled = true;
+        UserPosition u;
+        u.latitude = schiphol.lat;
+        u.longitude = schiphol.lon;
+        gf_setUserPositionCopy(u);
+        trafficClient.setPosition(schiphol);
+        rangeNm = 40;
+        gf_updateTrafficBox();
+        gf_trafficParkingHooks().parkAirport = [] { return ParkAirportPlace{"EHAM", schiphol, -11}; };
+        gf_authenticateRt();
+        ASSERT_FALSE(trafficClient.guid.empty());
+
+        // Each aircraft in every buffer, a buffer 6 s after the one before: the
+        // first buffer creates the acts, the later ones add to their tracks.
+        json buffers = json::object();
+        const char* names[] = {"buffer_4", "buffer_3", "buffer_2", "buffer_1", "buffer_0"};
+        for (int b = 0; b < 5; ++b) {
+            json lines = json::object();
+            for (int i = 0; i < historyAircraft; ++i) {
+                const std::string id = fmt::format("{:06x}", 0x4840d0 + i);
+                json line = airborneLine(id, static_cast<double>(now) - 24 + 6 * b, 52.30 + 0.01 * i + 0.004 * b);
+                line[13] = fmt::format("KLM{}", 100 + i);
+                lines[id] = line;
+            }
+            buffers[names[b]] = lines;
+        }
+        service.script(standin::bufferedTrafficKey, standin::ScriptedAnswer::withMembers({{"data", buffers}}));
+        // The reader stops at its first wait, the one after the history.
+        setOnWait([](int) { trafficClient.stopRequested = true; });
+    }
+};
+
+TEST_F(StartUpHistory, TheMainLoopTicksOnlyAfterTheReaderHasCreatedItsActs)
+{
+    gf_openStartUpHistory();
+    std::thread reader([] {
+        int code = 0;
+        lf_trafficLoop(code);
+    });
+    lf_waitForFirstTraffic();
+    // From here on the main loop's thread owns the acts.
+    const std::size_t seen = acts.size();
+    std::set<std::size_t> trackSizes;
+    for (const Act& act : acts)
+        trackSizes.insert(act.track.size());
+    for (int i = 0; i < 300; ++i)
+        gf_engineTick();
+    reader.join();
+    EXPECT_EQ(seen, static_cast<std::size_t>(historyAircraft));
+    EXPECT_EQ(trackSizes, (std::set<std::size_t>{5})) << "every buffer was applied before the first tick";
+    EXPECT_EQ(acts.size(), static_cast<std::size_t>(historyAircraft));
+}
+
+} // namespace
+} // namespace apv::test
