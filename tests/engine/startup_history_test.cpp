@@ -17,6 +17,8 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -26,8 +28,8 @@ namespace {
 using nlohmann::json;
 
 const LatLon schiphol{52.3086, 4.7639};
-constexpr int linesPerBuffer = 4;
-constexpr int historyAircraft = 5 * linesPerBuffer;
+// Enough that applying the history takes a while next to the run start's 100 ms polls.
+constexpr int historyAircraft = 400;
 
 class StartUpHistory : public RtFixture {
 protected:
@@ -55,9 +57,9 @@ protected:
         for (int b = 0; b < 5; ++b) {
             json lines = json::object();
             for (int i = 0; i < historyAircraft; ++i) {
-                const std::string id = fmt::format("{:06x}", 0x4840d0 + i);
-                json line = airborneLine(id, static_cast<double>(now) - 24 + 6 * b, 52.30 + 0.01 * i + 0.004 * b);
-                line[13] = fmt::format("KLM{}", 100 + i);
+                const std::string id = fmt::format("{:06x}", 0x400000 + i);
+                json line = airborneLine(id, static_cast<double>(now) - 24 + 6 * b, 52.0 + 0.0005 * i + 0.0002 * b);
+                line[13] = fmt::format("KLM{}", 1000 + i);
                 lines[id] = line;
             }
             buffers[names[b]] = lines;
@@ -71,18 +73,23 @@ protected:
 TEST_F(StartUpHistory, TheMainLoopTicksOnlyAfterTheReaderHasCreatedItsActs)
 {
     gf_openStartUpHistory();
-    std::thread reader([] {
+    std::atomic<bool> readerEnded{false};
+    std::thread reader([&] {
         int code = 0;
         lf_trafficLoop(code);
+        readerEnded = true;
     });
     lf_waitForFirstTraffic();
-    // From here on the main loop's thread owns the acts.
+    // From here on the main loop's thread owns the acts; it ticks for as long
+    // as the reader runs, so that a reader still applying would meet it.
     const std::size_t seen = acts.size();
     std::set<std::size_t> trackSizes;
     for (const Act& act : acts)
         trackSizes.insert(act.track.size());
-    for (int i = 0; i < 300; ++i)
+    for (int i = 0; i < 100 || !readerEnded; ++i) {
         gf_engineTick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     reader.join();
     EXPECT_EQ(seen, static_cast<std::size_t>(historyAircraft));
     EXPECT_EQ(trackSizes, (std::set<std::size_t>{5})) << "every buffer was applied before the first tick";
