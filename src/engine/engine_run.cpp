@@ -9,6 +9,7 @@
 #include "parking/parking_plan.h"
 #include "parking/stands.h"
 #include "parking/static_parking.h"
+#include "parking/user_stand.h"
 #include "shell/main_window.h"
 #include "simlink/queues.h"
 
@@ -48,7 +49,11 @@ void gf_startEngine()
 {
     acts.reserve(actsRoom);
     statics.reserve(staticsRoom);
-    stands.reserve(standsRoom);
+    {
+        // The simulator link and the traffic reader search the stands on their threads.
+        std::lock_guard lock(userStandMutex);
+        stands.reserve(standsRoom);
+    }
     {
         std::lock_guard lock(simResultsMutex);
         simResults.reserve(simResultsRoom);
@@ -93,8 +98,14 @@ void gf_clearEngine()
     if (staticParkingBusy.exchange(false))
         gf_invalidateRegion(parkingBand);
     acts.clear();
-    stands.clear();
+    {
+        std::lock_guard lock(userStandMutex);
+        stands.clear();
+    }
+    gf_clearUserStandCache();
     currentQnh = 1013;
+    parkApfInfo = ApfInfo{};
+    parkApfInfo.altitude = -1;
     unmatchedTypes.clear();
 }
 

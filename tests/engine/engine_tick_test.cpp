@@ -190,7 +190,8 @@ TEST(EngineRun, StartAndResetOfARun)
 
     acts.push_back(lf_act(20001, t0, lf_point(0)));
     statics.emplace_back();
-    stands.emplace_back();
+    stands.emplace_back("A1", StandOptions{}, LatLon{50.03, 8.57}, 0.0, 20.0, false, false, false);
+    parkApfInfo.airportName = "Frankfurt";
     actsAwaitingCreation = {20001};
     liveCreationRequests = {lf_request(20001)};
     staticCreationRequests = {lf_request(3)};
@@ -227,6 +228,8 @@ TEST(EngineRun, StartAndResetOfARun)
     EXPECT_TRUE(unmatchedTypes.empty());
     EXPECT_TRUE(parkAirport.code.empty());
     EXPECT_TRUE(parkAirports.empty());
+    EXPECT_TRUE(parkApfInfo.airportName.empty());
+    EXPECT_EQ(parkApfInfo.altitude, -1);
     EXPECT_EQ(currentQnh, 1013);
     EXPECT_FALSE(std::filesystem::exists(callsign2ObjectIdFile));
     EXPECT_FALSE(trafficClient.airportElevationCopy().has_value());
