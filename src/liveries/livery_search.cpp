@@ -1,20 +1,27 @@
+// The start-up's livery search: a scan of the livery folders or the saved scan, then the indexes.
 #include "liveries/livery_search.h"
 
-#include "shell/exit_request.h"
-#include "shell/main_window.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
-#include "foundation/parameters_xml.h"
+#include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "foundation/sim_install.h"
 #include "liveries/livery_catalogue.h"
+#include "liveries/livery_data.h"
 #include "liveries/livery_state.h"
-#include "refdata/lookups.h"
+#include "liveries/livery_walk.h"
+#include "liveries/regcode_files.h"
+#include "liveries/saved_scan.h"
+#include "liveries/scan_reports.h"
+#include "liveries/scan_steps.h"
 #include "refdata/livery_queries.h"
+#include "refdata/lookups.h"
 #include "refdata/similar_types.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 
 #include <fmt/format.h>
-#include <pugixml.hpp>
 
 #include <filesystem>
 #include <system_error>
@@ -27,54 +34,29 @@ namespace {
 
 bool lf_stopAsked() { return exitRequested || userClosed; }
 
-// False when an exit stopped the walk.
-bool lf_scanFolder(const std::filesystem::path& folder, std::vector<LiveryData>& found)
+// Automatic: the AI-traffic packages of the Community folder, else the whole folder.
+void lf_addCommunityFolders(std::vector<std::string>& folders)
 {
+    // Without an install path there is no Community folder to search.
+    if (gf_installSubPath({}).empty())
+        return;
+    const std::filesystem::path community = gf_installSubPath(communityFolderName);
+    // A Community folder that is not there has no packages: its folder line
+    // and the "no liveries found" error say so.
     std::error_code ec;
-    std::filesystem::recursive_directory_iterator it(folder, ec), end;
-    if (ec) {
-        gf_log(fmt::format("livery folder \"{}\" cannot be read: {}", folder.string(), ec.message()));
-        return true;
-    }
-    for (; it != end; it.increment(ec)) {
-        if (ec)
-            break;
-        if (lf_stopAsked())
-            return false;
-        std::error_code typeError;
-        if (it->path().filename() == "aircraft.cfg" && it->is_regular_file(typeError))
-            for (LiveryData& livery : gf_readAircraftCfgLiveries(it->path().string()))
-                found.push_back(std::move(livery));
-    }
-    return true;
-}
-
-void lf_saveScan(const std::vector<LiveryData>& scanned)
-{
-    pugi::xml_document doc;
-    pugi::xml_node root = doc.append_child("liveries");
-    for (const LiveryData& l : scanned) {
-        pugi::xml_node node = root.append_child("livery");
-        node.append_attribute("airline").set_value(l.airline.c_str());
-        node.append_attribute("type").set_value(l.type.c_str());
-        node.append_attribute("title").set_value(l.title.c_str());
-        node.append_attribute("registration").set_value(l.registration.c_str());
-        node.append_attribute("cargo").set_value(l.cargo);
-    }
-    gf_saveXml(doc, liveriesScannedFile);
-}
-
-void lf_loadScan(std::vector<LiveryData>& loaded)
-{
-    pugi::xml_document doc;
-    if (!doc.load_file(liveriesScannedFile.c_str())) {
-        gf_log(fmt::format("\"{}\" cannot be read", liveriesScannedFile.string()));
+    if (!std::filesystem::is_directory(community, ec)) {
+        folders.push_back(gf_pathText(community));
         return;
     }
-    for (const pugi::xml_node node : doc.child("liveries").children("livery"))
-        loaded.push_back({node.attribute("airline").value(), node.attribute("type").value(),
-                            node.attribute("title").value(), node.attribute("registration").value(), 0,
-                            node.attribute("cargo").as_bool()});
+    std::vector<std::string> found;
+    found.reserve(3);
+    lf_findTrafficPackages(community, found);
+    if (found.empty()) {
+        gf_log(fmt::format("Automatic scan found folder: \"{}\"", gf_pathText(community)));
+        folders.push_back(gf_pathText(community));
+        return;
+    }
+    folders.insert(folders.end(), found.begin(), found.end());
 }
 
 void lf_fillCategoryModels()
@@ -92,47 +74,19 @@ void lf_fillCategoryModels()
     }
 }
 
-} // namespace
-
-bool gf_searchLiveries(bool scan, bool automatic, bool /*prioritize*/, const std::vector<std::string>& folders)
+// The indexes point into the catalogue: once built in this program run, both
+// stay as they are across restarts.
+void lf_processScannedLiveries(bool built)
 {
-    // Read once: the window may clear it meanwhile, for the start after this one.
-    const bool built = liveryIndexesBuilt;
-    std::vector<LiveryData> found;
-    if (scan) {
-        std::vector<std::filesystem::path> roots(folders.begin(), folders.end());
-        if (automatic)
-            roots.push_back(gf_installSubPath(communityFolderName));
-        for (const auto& root : roots)
-            if (!lf_scanFolder(root, found))
-                return true;
-        if (found.empty()) {
-            mainWindow.liveryCount = 0;
-            gf_invalidateRegion(headerBand);
-            throw UserErrorException(53, "no liveries found");
-        }
-        lf_saveScan(found);
-    } else if (!built) {
-        lf_loadScan(found);
-    }
-    // The indexes point into the catalogue: once built in this program run,
-    // both stay as they are across restarts.
-    if (!built)
-        liveries = std::move(found);
-    gf_processScannedLiveries();
-    mainWindow.liveryCount = static_cast<std::int64_t>(liveries.size());
-    gf_invalidateRegion(headerBand);
-    gf_log(fmt::format("{} liveries found", liveries.size()));
-    return true;
-}
-
-void gf_processScannedLiveries()
-{
-    if (liveryIndexesBuilt) {
+    if (built) {
         gf_log("Processing scanned liveries skipped; already done in previous start-up");
         return;
     }
+    gf_log("\nProcessing scanned liveries");
+    mainWindow.liveryCount = static_cast<std::int64_t>(scannedLiveries.size());
+    gf_invalidateRegion(headerBand);
     gf_clearLiveryIndexes();
+    liveries.assign(scannedLiveries.begin(), scannedLiveries.end());
     for (std::size_t i = 0; i < liveries.size(); ++i) {
         const LiveryData& l = liveries[i];
         if (!l.airline.empty())
@@ -143,6 +97,55 @@ void gf_processScannedLiveries()
     lf_fillCategoryModels();
     liveryIndexesBuilt = true;
 }
+
+} // namespace
+
+bool gf_searchLiveries(bool scan, bool automatic, bool prioritize, std::vector<std::string>& folders)
+{
+    // Read once: the window may clear it meanwhile, for the start after this one.
+    const bool built = liveryIndexesBuilt;
+    if (!scan) {
+        gf_readScannedLiveries();
+        lf_processScannedLiveries(built);
+        scannedLiveries.clear();
+        return true;
+    }
+    scannedLiveries.clear();
+    lf_removeReportFiles();
+    lf_readDontUseTitles();
+    if (automatic)
+        lf_addCommunityFolders(folders);
+    ScanCounters counters;
+    for (const std::string& folder : folders)
+        lf_searchLiveryFolder(counters, folder);
+    // Every walk has waited for its tasks: nothing touches the lists any more.
+    if (lf_stopAsked())
+        return true;
+    if (scannedLiveries.empty()) {
+        mainWindow.liveryCount = 0;
+        gf_invalidateRegion(headerBand);
+        lf_clearScanReports();
+        gf_clearMessage();
+        throw UserErrorException(53, "no liveries found");
+    }
+    if (folders.size() > 1)
+        gf_log(fmt::format("{} in total", counters.total));
+    for (LiveryData& livery : scannedLiveries)
+        lf_applyDbaseLiveData(livery);
+    if (prioritize)
+        lf_dropLiveriesOnPriority();
+    lf_writeReportFiles();
+    scannedLiveries.sort();
+    scannedLiveries.unique();
+    lf_clearScanReports();
+    gf_clearMessage();
+    gf_saveScannedLiveries();
+    lf_processScannedLiveries(built);
+    scannedLiveries.clear();
+    return true;
+}
+
+void gf_processScannedLiveries() { lf_processScannedLiveries(liveryIndexesBuilt); }
 
 void gf_clearLiveryIndexes()
 {

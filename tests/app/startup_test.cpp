@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "liveries/livery_catalogue.h"
 #include "liveries/livery_state.h"
+#include "refdata/dbase.h"
 
 #include <pugixml.hpp>
 
@@ -36,9 +37,11 @@ protected:
         std::lock_guard lock(mainWindow.messageMutex);
         return mainWindow.errorText;
     }
-    // A livery folder with one installed AI aircraft.
+    // A livery folder with one installed AI aircraft, which the data base knows.
     fs::path liveryFolder()
     {
+        validTypes.insert("C172");
+        icaoAirlines.insert("PVT");
         const fs::path folder = dir / "liveries" / "SimObjects" / "Airplanes" / "C172";
         fs::create_directories(folder);
         fs::copy_file(fs::path(APVA_SOURCE_DIR) /

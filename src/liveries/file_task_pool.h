@@ -1,0 +1,41 @@
+#pragma once
+// The threads a folder walk runs its file tasks on: at most a given number,
+// each task taken oldest first. The pool's end runs what is still queued and
+// joins its threads, so no task outlives the walk that started it.
+#include "liveries/livery_data.h"
+
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace apv {
+
+using FileTask = std::packaged_task<std::list<LiveryData>()>;
+
+class FileTaskPool {
+public:
+    explicit FileTaskPool(int threads);
+    ~FileTaskPool();
+    FileTaskPool(const FileTaskPool&) = delete;
+    FileTaskPool& operator=(const FileTaskPool&) = delete;
+
+    // Queues the task; a thread is added while fewer than the limit run.
+    // Throws when no thread can run it.
+    void start(FileTask task);
+
+private:
+    void run();
+
+    const std::size_t limit_;
+    std::mutex mutex_; // guards queue_ and closing_
+    std::condition_variable wake_;
+    std::deque<FileTask> queue_;
+    bool closing_ = false;
+    std::vector<std::thread> threads_; // only the walking thread touches it
+};
+
+} // namespace apv

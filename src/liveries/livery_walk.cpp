@@ -1,0 +1,223 @@
+// The walk of one livery folder with its file tasks, and the search for AI-traffic packages.
+#include "liveries/livery_walk.h"
+
+#include "foundation/log.h"
+#include "foundation/path_text.h"
+#include "foundation/scan_limiter.h"
+#include "foundation/strings.h"
+#include "liveries/aircraft_cfg_reader.h"
+#include "liveries/file_task_pool.h"
+#include "liveries/ivao_reader.h"
+#include "liveries/livery_data.h"
+#include "shell/exit_request.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <deque>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+namespace apv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders the walk does not descend into: airports and aircraft that are no AI traffic.
+constexpr std::array<std::string_view, 9> skipTexts = {"airport",  "lvfr",      "mkstudios", "simwings", "fsdreamteam",
+                                                       "navigraph", "flytampa", "inibuilds", "_CVT_"};
+constexpr std::size_t longPathLength = 250;
+
+using FileTaskBody = std::list<LiveryData> (*)(int, const fs::path&);
+
+bool lf_stopAsked() { return exitRequested || userClosed; }
+
+bool lf_skipFolder(const std::string& pathText)
+{
+    return pathText.size() >= longPathLength ||
+           std::any_of(skipTexts.begin(), skipTexts.end(),
+                       [&](std::string_view text) { return pathText.find(text) != std::string::npos; });
+}
+
+// Aircraft.Cfg counts too; aircraft.cfg.bak does not.
+bool lf_isAircraftCfg(const fs::path& path)
+{
+    if (!gf_equalsUpper(".CFG", path.extension().string()) || !gf_equalsUpper("AIRCRAFT", path.stem().string()))
+        return false;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec && status.type() != fs::file_type::not_found)
+        throw fs::filesystem_error("status", path, ec);
+    return status.type() == fs::file_type::regular;
+}
+
+FileTaskBody lf_taskBody(const std::string& pathText)
+{
+    const bool ivao = pathText.find("ivao_x-csl") != std::string::npos || pathText.find("IVAO_MTL") != std::string::npos;
+    return ivao ? &lf_searchIvaoLiveriesInFile : &lf_searchLiveriesinFile;
+}
+
+// Waits until no scan task runs any more: after it nothing else touches the
+// report lists or titlesInUse.
+void lf_waitForScanTasks()
+{
+    while (scanTasksRunning.load() > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(10));
+}
+
+using PendingTasks = std::deque<std::future<std::list<LiveryData>>>;
+
+void lf_startFileTask(FileTaskPool& pool, PendingTasks& pending, int priority, const fs::path& file,
+                      const std::string& pathText)
+{
+    gf_waitForTaskSlot();
+    FileTask task([body = lf_taskBody(pathText), priority, file] { return body(priority, file); });
+    auto result = task.get_future();
+    // Counted before it can start, so a fast task cannot lower the count first.
+    ++scanTasksRunning;
+    try {
+        pool.start(std::move(task));
+    } catch (...) {
+        --scanTasksRunning;
+        throw;
+    }
+    pending.push_back(std::move(result));
+}
+
+// The oldest task's liveries go to the end of the list, so the list follows
+// the order the files were found in.
+void lf_collectOldest(PendingTasks& pending)
+{
+    auto oldest = std::move(pending.front());
+    pending.pop_front();
+    scannedLiveries.splice(scannedLiveries.end(), oldest.get());
+}
+
+void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
+{
+    PendingTasks pending;
+    const auto limit = static_cast<std::size_t>(hardwareThreads);
+    try {
+        std::error_code ec;
+        fs::recursive_directory_iterator it(folder, ec);
+        if (ec)
+            throw fs::filesystem_error("recursive_directory_iterator::recursive_directory_iterator", folder, ec);
+        const fs::recursive_directory_iterator end;
+        while (it != end) {
+            std::string pathText;
+            try {
+                pathText = gf_pathText(it->path());
+                if (lf_skipFolder(pathText))
+                    it.disable_recursion_pending();
+                if (lf_isAircraftCfg(it->path())) {
+                    lf_startFileTask(pool, pending, priority, it->path(), pathText);
+                    if (pending.size() > limit) {
+                        try {
+                            lf_collectOldest(pending);
+                        } catch (const std::exception& e) {
+                            gf_logWarning(fmt::format("liveries search aborted, futs inner, {}", e.what()));
+                        }
+                    }
+                }
+            } catch (const std::exception& e) {
+                gf_logWarning(fmt::format("liveries search in {} aborted, cause: {}", pathText, e.what()));
+            }
+            it.increment(ec);
+            if (ec)
+                throw fs::filesystem_error("recursive_directory_iterator::operator++", folder, ec);
+        }
+    } catch (const std::exception& e) {
+        // What is still pending is lost; the pool's end lets those tasks finish.
+        gf_logWarning(fmt::format("liveries search in folder {} aborted because of iterator problem: {}",
+                                  gf_pathText(folder), e.what()));
+        return;
+    }
+    while (!pending.empty()) {
+        try {
+            lf_collectOldest(pending);
+        } catch (const std::exception& e) {
+            gf_logWarning(fmt::format("liveries search aborted, futs outer, {}", e.what()));
+        }
+    }
+}
+
+} // namespace
+
+void lf_walkLiveryFolder(int priority, const fs::path& folder)
+{
+    {
+        FileTaskPool pool(hardwareThreads);
+        lf_walkTree(pool, priority, folder);
+    }
+    lf_waitForScanTasks();
+}
+
+void lf_searchLiveryFolder(ScanCounters& counters, const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    const fs::path path = gf_utf8Path(folder);
+    if (!fs::exists(path)) {
+        gf_log(folder + " does not exist, skipped!");
+        return;
+    }
+    if (!fs::is_directory(path)) {
+        gf_log(folder + " is not a folder name, skipped!");
+        return;
+    }
+    if (counters.priority < 10)
+        ++counters.priority;
+    if (lf_stopAsked())
+        return;
+    lf_walkLiveryFolder(counters.priority, path);
+    const auto size = static_cast<std::int64_t>(scannedLiveries.size());
+    if (size == 0) {
+        gf_log(fmt::format("No liveries {}", "found in " + folder));
+        return;
+    }
+    const std::int64_t added = size - counters.previousSize;
+    gf_log(fmt::format("{} liverie{} {}", added, added > 1 ? "s" : "", "found in " + folder));
+    counters.total += added;
+    counters.previousSize = size;
+}
+
+void lf_findTrafficPackages(const fs::path& communityFolder, std::vector<std::string>& found)
+{
+    std::error_code ec;
+    fs::directory_iterator it(communityFolder, ec);
+    if (ec)
+        throw fs::filesystem_error("directory_iterator::directory_iterator", communityFolder, ec);
+    // In name order, as the simulator's platform lists them: the folders'
+    // priorities do not change from one machine to the next.
+    std::vector<std::string> entries;
+    for (const fs::directory_iterator end; it != end;) {
+        entries.push_back(gf_pathText(it->path()));
+        it.increment(ec);
+        if (ec)
+            throw fs::filesystem_error("directory_iterator::operator++", communityFolder, ec);
+    }
+    std::sort(entries.begin(), entries.end());
+    const auto has = [](const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; };
+    const auto take = [&](const std::string& text) {
+        gf_log(fmt::format("Automatic scan found: \"{}\"", text));
+        found.push_back(text);
+    };
+    for (const std::string& text : entries) {
+        if (has(text, "aig-aitraffic-oci-beta")) {
+            if (!has(text, "_CVT_"))
+                take(text);
+        } else if (has(text, "aig-aitraffic-oci") && !has(text, "_CVT_")) {
+            take(text);
+        }
+        if (has(text, "fsltl-traffic-base"))
+            take(text);
+        if (has(text, "justflight-aircraft-traffic-fleet"))
+            take(text);
+    }
+}
+
+} // namespace apv

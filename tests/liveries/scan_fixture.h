@@ -1,0 +1,71 @@
+#pragma once
+// A working folder with the log open, a small reference data base, and the
+// hand-made Community folder of tests/liveries/fixture copied beside it.
+#include "foundation/log.h"
+#include "foundation/parameters_xml.h"
+#include "foundation/path_text.h"
+#include "foundation/paths.h"
+#include "foundation/scan_limiter.h"
+#include "foundation/settings.h"
+#include "refdata/dbase.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace apv::test {
+
+class ScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gf_useParametersXmlPath((dir / "parameters.xml").string());
+        gf_openLog();
+        std::filesystem::create_directories(outputInfoFolder);
+        gf_initScanTasks();
+        validTypes = {"A320", "A20N", "B738", "B77W", "B77F", "A388", "C172", "E190", "CL60"};
+        largeTypes = {"A320", "A20N", "B738", "E190"};
+        heavyTypes = {"B77W", "B77F", "A388"};
+        buzjetTypes = {"CL60"};
+        icaoAirlines = {"BAW", "DLH", "EZY", "FDX", "KLM", "PVT", "RYR", "ZZZ"};
+        typeFixes = {{"B77E", "B77W"}};
+        pvtFixTypes = {"PRIVATE"};
+        dbaseRecords = {{"D-AIZC", DbaseRecord{"DLH", "A20N", "EWG", true}}};
+        msfs2020Par.value = true;
+        msfsInstallPathPar.assign(gf_pathText(packages()));
+    }
+    void TearDown() override { gf_closeLog(); }
+
+    std::filesystem::path packages() const { return dir / "Packages"; }
+    std::filesystem::path community() const { return packages() / "Community"; }
+    // The fixture's Community folder in the simulator's packages.
+    void installFixture() const
+    {
+        std::filesystem::create_directories(packages());
+        std::filesystem::copy(std::filesystem::path(APVA_SOURCE_DIR) / "tests/liveries/fixture/Community", community(),
+                              std::filesystem::copy_options::recursive);
+    }
+    // A path text below the Community folder.
+    std::string at(const std::string& relative) const { return gf_pathText(community() / relative); }
+
+    std::string logText() const { return readFile(dir / "Log.txt"); }
+    bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
+
+    TempDir dir;
+};
+
+// An aircraft.cfg of its own lines, written with CR LF.
+inline void writeCfg(const std::filesystem::path& file, const std::vector<std::string>& lines)
+{
+    std::filesystem::create_directories(file.parent_path());
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    writeFile(file, text);
+}
+
+} // namespace apv::test
