@@ -1,0 +1,273 @@
+// The livery search around the readers: folders and their priorities, the
+// automatic package search, errors, the reports and the steps after the walks.
+#include "scan_fixture.h"
+
+#include "foundation/errors.h"
+#include "liveries/file_task_pool.h"
+#include "liveries/livery_catalogue.h"
+#include "liveries/livery_search.h"
+#include "liveries/livery_walk.h"
+#include "liveries/scan_reports.h"
+#include "liveries/scan_steps.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace apv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SearchTest : public ScanTest {
+protected:
+    // A folder whose one aircraft.cfg gives one DLH A320 livery of this title.
+    std::string liveryFolder(const std::string& name, const std::string& title)
+    {
+        writeCfg(dir / name / "Model" / "aircraft.cfg",
+                 {"[GENERAL]", "icao_type_designator = A320", "[FLTSIM.0]", "title = " + title, "icao_airline = DLH"});
+        return gf_pathText(dir / name);
+    }
+    std::string searchError(bool automatic, std::vector<std::string> folders)
+    {
+        try {
+            gf_searchLiveries(true, automatic, false, folders);
+        } catch (const UserErrorException& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+    int priorityOf(const std::string& title)
+    {
+        for (const LiveryData& l : liveries)
+            if (l.title == title)
+                return l.priority;
+        return -1;
+    }
+};
+
+TEST_F(SearchTest, TwelveFoldersGetPrioritiesUpToTenAndAMissingOneNone)
+{
+    std::vector<std::string> folders;
+    for (int i = 0; i < 12; ++i) {
+        folders.push_back(liveryFolder(fmt::format("f{:02}", i), fmt::format("Livery {:02}", i)));
+        if (i == 3)
+            folders.push_back(gf_pathText(dir / "missing"));
+    }
+    ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(priorityOf(fmt::format("Livery {:02}", i)), std::min(i + 1, 10)) << i;
+    EXPECT_TRUE(logHas("12 in total\r\n"));
+}
+
+TEST_F(SearchTest, FolderGivenTwiceAddsNothingTheSecondTime)
+{
+    const std::string folder = liveryFolder("once", "Only Once");
+    std::vector<std::string> folders = {folder, folder};
+    ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
+    EXPECT_EQ(liveries.size(), 1u);
+    EXPECT_TRUE(logHas("1 liverie found in " + folder + "\r\n0 liverie found in " + folder + "\r\n"));
+}
+
+TEST_F(SearchTest, ScanWithoutLiveriesIsError53AndLeavesNoSavedScan)
+{
+    fs::create_directories(dir / "empty");
+    writeFile(liveriesScannedFile, "<liveries/>");
+    writeCfg(dir / "empty" / "Bad" / "aircraft.cfg", {"[fltsim.1]"});
+    mainWindow.liveryCount = 77;
+    EXPECT_EQ(searchError(false, {gf_pathText(dir / "empty")}), "53: no liveries found");
+    EXPECT_EQ(mainWindow.liveryCount.load(), 0);
+    EXPECT_FALSE(fs::exists(liveriesScannedFile));
+    EXPECT_TRUE(invalidCfgLines.empty()) << "the reports are emptied";
+    EXPECT_TRUE(logHas("No liveries found in " + gf_pathText(dir / "empty") + "\r\n"));
+}
+
+TEST_F(SearchTest, AutomaticScanWithoutACommunityFolderIsError53)
+{
+    fs::create_directories(packages());
+    EXPECT_EQ(searchError(true, {}), "53: no liveries found");
+    EXPECT_TRUE(logHas(gf_pathText(community()) + " does not exist, skipped!\r\n"));
+}
+
+TEST_F(SearchTest, AutomaticScanWithoutAnInstallPathSearchesNothing)
+{
+    msfsInstallPathPar.assign("");
+    std::vector<std::string> folders;
+    EXPECT_EQ(searchError(true, folders), "53: no liveries found");
+    EXPECT_FALSE(logHas("Community"));
+}
+
+TEST_F(SearchTest, AutomaticScanWithoutTrafficPackagesWalksTheWholeCommunityFolder)
+{
+    writeCfg(community() / "my-liveries" / "A320" / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Mine", "icao_airline = DLH"});
+    std::vector<std::string> folders;
+    ASSERT_TRUE(gf_searchLiveries(true, true, false, folders));
+    EXPECT_EQ(folders, std::vector<std::string>{gf_pathText(community())});
+    EXPECT_TRUE(logHas("Automatic scan found folder: \"" + gf_pathText(community()) + "\"\r\n"));
+    EXPECT_EQ(priorityOf("Mine"), 1);
+}
+
+TEST_F(SearchTest, TrafficPackagesByName)
+{
+    for (const char* name : {"aig-aitraffic-oci-beta_CVT_", "fsltl-traffic-base_CVT_", "aig-aitraffic-oci",
+                             "justflight-aircraft-traffic-fleet-v2", "aig-aitraffic-oci-beta-fsltl-traffic-base",
+                             "other-package"})
+        fs::create_directories(dir / "Community" / name);
+    writeFile(dir / "Community" / "aig-aitraffic-oci.txt", "a file matches as well");
+    std::vector<std::string> found;
+    lf_findTrafficPackages(dir / "Community", found);
+    const auto at = [&](const char* name) { return gf_pathText(dir / "Community" / name); };
+    EXPECT_EQ(found, (std::vector<std::string>{at("aig-aitraffic-oci"), at("aig-aitraffic-oci-beta-fsltl-traffic-base"),
+                                               at("aig-aitraffic-oci-beta-fsltl-traffic-base"),
+                                               at("aig-aitraffic-oci.txt"), at("fsltl-traffic-base_CVT_"),
+                                               at("justflight-aircraft-traffic-fleet-v2")}));
+    EXPECT_THROW(lf_findTrafficPackages(dir / "nowhere", found), fs::filesystem_error);
+}
+
+TEST_F(SearchTest, StopRequestBeforeTheWalksSavesNothing)
+{
+    std::vector<std::string> folders = {liveryFolder("a", "A"), liveryFolder("b", "B")};
+    exitRequested = true;
+    EXPECT_TRUE(gf_searchLiveries(true, false, false, folders));
+    EXPECT_TRUE(liveries.empty());
+    EXPECT_FALSE(fs::exists(liveriesScannedFile));
+    EXPECT_FALSE(logHas("rrors"));
+    exitRequested = false;
+}
+
+TEST_F(SearchTest, WalkRootWithASkipTextExaminesOnlyItsOwnEntries)
+{
+    writeCfg(dir / "inibuilds-root" / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Direct", "icao_airline = DLH"});
+    writeCfg(dir / "inibuilds-root" / "Model" / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Below", "icao_airline = DLH"});
+    writeCfg(dir / "plain" / "Aircraft.CFG", {"icao_type_designator = A320", "[FLTSIM.0]", "title = Upper"});
+    writeCfg(dir / "plain" / "aircraft.cfg.bak", {"icao_type_designator = A320", "[FLTSIM.0]", "title = Backup"});
+    lf_walkLiveryFolder(1, dir / "inibuilds-root");
+    lf_walkLiveryFolder(2, dir / "plain");
+    std::vector<std::string> titles;
+    for (const LiveryData& l : scannedLiveries)
+        titles.push_back(l.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"Direct"})) << "Upper is a Large A320 without airline";
+    EXPECT_EQ(incompleteSectionLines.size(), 1u) << "Aircraft.CFG was read";
+    EXPECT_EQ(scanTasksRunning.load(), 0);
+}
+
+TEST_F(SearchTest, IvaoModelSetsGoToTheirOwnReader)
+{
+    writeCfg(dir / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320" / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = A320 DLH", "icao_airline = DLH"});
+    lf_walkLiveryFolder(1, dir / "IVAO_MTL");
+    EXPECT_TRUE(scannedLiveries.empty());
+    EXPECT_EQ(scanTasksRunning.load(), 0);
+}
+
+TEST_F(SearchTest, ManyFilesWithOneTaskAtATime)
+{
+    for (int i = 0; i < 40; ++i)
+        liveryFolder(fmt::format("many/m{:02}", i), fmt::format("Many {:02}", i));
+    gf_initScanTasks(1);
+    lf_walkLiveryFolder(1, dir / "many");
+    EXPECT_EQ(scannedLiveries.size(), 40u);
+    EXPECT_EQ(scanTasksRunning.load(), 0);
+}
+
+TEST_F(ScanTest, ReportsWithoutFaultsWriteNoErrorFile)
+{
+    lf_writeReportFiles();
+    EXPECT_FALSE(fs::exists(outputErrorsFolder));
+    EXPECT_TRUE(logHas("\r\n\r\nNo errors\r\n\r\nInformation:\r\n"));
+}
+
+TEST_F(ScanTest, ReportCountsAndTheOrderOfTheirLines)
+{
+    lf_addInvalidAirlineLine("KLMX", dir / "b.cfg", "[fltsim.1]");
+    lf_addInvalidModelLine("ZZ99", dir / "a.cfg");
+    lf_addInvalidModelLine("AB12", dir / "a.cfg");
+    lf_addFixLine("second added first");
+    lf_addFixLine("first added second");
+    lf_writeReportFiles();
+    EXPECT_TRUE(logHas("\r\n\r\nErrors:\r\n1 invalid airline code, see output/errors/InvalidAirlineCodes.txt\r\n"
+                       "2 invalid model codes, see output/errors/InvalidAircraftCodes.txt\r\n"
+                       "2 code fixes, see output/errors/Fixes.txt\r\n\r\nInformation:\r\n"));
+    EXPECT_EQ(fileLines(invalidAirlineCodesReportFile),
+              std::vector<std::string>{"KLMX         in " + gf_pathText(dir / "b.cfg") + " [fltsim.1]"});
+    EXPECT_EQ(fileLines(invalidAircraftCodesReportFile),
+              (std::vector<std::string>{"AB12             in " + gf_pathText(dir / "a.cfg"),
+                                        "ZZ99             in " + gf_pathText(dir / "a.cfg")}));
+    EXPECT_EQ(fileLines(fixesReportFile), (std::vector<std::string>{"second added first", "first added second"}));
+}
+
+TEST_F(ScanTest, PreviousReportFilesAreRemovedButTheConversions)
+{
+    fs::create_directories(outputErrorsFolder);
+    for (const fs::path& file : {invalidAirlineCodesReportFile, fixesReportFile, liveriesScannedFile,
+                                 noFltsimSectionReportFile, airlineModelConversionsReportFile})
+        writeFile(file, "old\r\n");
+    lf_removeReportFiles();
+    EXPECT_FALSE(fs::exists(outputErrorsFolder));
+    EXPECT_FALSE(fs::exists(liveriesScannedFile));
+    EXPECT_FALSE(fs::exists(noFltsimSectionReportFile));
+    EXPECT_TRUE(fs::exists(airlineModelConversionsReportFile));
+
+    fs::create_directories(outputErrorsFolder);
+    writeFile(outputErrorsFolder / "mine.txt", "kept");
+    lf_removeReportFiles();
+    EXPECT_TRUE(fs::exists(outputErrorsFolder / "mine.txt"));
+    EXPECT_TRUE(logHas("problems with removing previous files: "));
+}
+
+TEST_F(ScanTest, DataBaseRecordCorrectsTheLivery)
+{
+    dbaseRecords = {{"G-EUPA", DbaseRecord{"BAW", "A320", "SHT", false}}, {"D-AIZB", DbaseRecord{"DLH", "A320", "", false}}};
+    LiveryData byVariant{"BAW", "A320", "BA", "GEUPA", 1, false};
+    lf_applyDbaseLiveData(byVariant);
+    EXPECT_EQ(byVariant.airline, "SHT") << "the operator wins over an airline that agrees";
+    LiveryData agreeing{"DLH", "A320", "LH", "D-AIZB", 1, false};
+    lf_applyDbaseLiveData(agreeing);
+    LiveryData unknown{"DLH", "A320", "LH2", "D-AIZZ", 1, false};
+    lf_applyDbaseLiveData(unknown);
+    EXPECT_EQ(conversionLines, std::vector<std::string>{fmt::format("{:80} GEUPA airl BAW => SHT", "BA")});
+}
+
+TEST_F(ScanTest, PriorityDropKeepsTheBestFolderWhateverTheOrder)
+{
+    scannedLiveries = {{"DLH", "A320", "second", "", 2, false}, {"DLH", "A320", "first", "", 1, false},
+                       {"DLH", "A320", "third", "", 3, false},  {"DLH", "A321", "other type", "", 3, false},
+                       {"DLH", "A320", "first too", "", 1, false}};
+    EXPECT_EQ(lf_dropLiveriesOnPriority(), 2u);
+    std::vector<std::string> titles;
+    for (const LiveryData& l : scannedLiveries)
+        titles.push_back(l.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"first", "other type", "first too"}));
+    EXPECT_EQ(skippedOnPriorityLines, (std::list<std::string>{"DLH A320 \"second\"", "DLH A320 \"third\""}));
+}
+
+TEST(FileTaskPool, RunsEveryQueuedTaskBeforeItEndsAndNoMoreThanItsLimitAtOnce)
+{
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::atomic<int> done{0};
+    {
+        FileTaskPool pool(3);
+        for (int i = 0; i < 20; ++i)
+            pool.start(FileTask([&] {
+                const int now = ++running;
+                for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                --running;
+                ++done;
+                return std::list<LiveryData>{};
+            }));
+        // Every future is dropped: the tasks still run before the pool is gone.
+    }
+    EXPECT_EQ(done.load(), 20);
+    EXPECT_LE(most.load(), 3);
+}
+
+} // namespace
+} // namespace apv::test
