@@ -22,8 +22,7 @@
 
 namespace apv {
 
-std::set<std::string> titlesInUse;
-std::mutex titlesInUseMutex;
+std::array<TitlesInUsePart, titlesInUseParts> titlesInUse;
 
 namespace {
 
@@ -239,12 +238,24 @@ bool lf_checkFltsimNumbering(const std::vector<std::string>& lines, const std::f
 LiveryData lf_makeLivery(int priority, const std::string& airline, const std::string& type, bool cargo,
                          const std::string& title, const std::string& atcId, bool firstCode)
 {
-    if (firstCode) {
-        std::lock_guard lock(titlesInUseMutex);
-        if (!titlesInUse.insert(title).second)
-            return {};
-    }
+    if (firstCode && !lf_claimTitle(title))
+        return {};
     return LiveryData{airline, type, title, atcId, priority, cargo};
+}
+
+bool lf_claimTitle(const std::string& title)
+{
+    TitlesInUsePart& part = titlesInUse[std::hash<std::string>{}(title) % titlesInUseParts];
+    std::lock_guard lock(part.mutex);
+    return part.titles.insert(title).second;
+}
+
+void lf_clearTitlesInUse()
+{
+    for (TitlesInUsePart& part : titlesInUse) {
+        std::lock_guard lock(part.mutex);
+        part.titles.clear();
+    }
 }
 
 std::list<LiveryData> lf_procesFltSimSection(int priority, std::vector<std::string>& section,

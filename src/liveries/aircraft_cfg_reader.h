@@ -4,18 +4,29 @@
 // shares only titlesInUse and the report lists, each under its mutex.
 #include "liveries/livery_data.h"
 
+#include <array>
 #include <filesystem>
 #include <list>
 #include <mutex>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace apv {
 
-// Titles that became a livery in this scan: the first task to insert one owns it.
-extern std::set<std::string> titlesInUse;
-extern std::mutex titlesInUseMutex;
+// Titles that became a livery in this scan: the first task to claim one owns
+// it. Split by the title's hash, each part under its own mutex: one set under
+// one lock made the tasks queue for it.
+struct TitlesInUsePart {
+    std::mutex mutex;
+    std::unordered_set<std::string> titles;
+};
+inline constexpr std::size_t titlesInUseParts = 64;
+extern std::array<TitlesInUsePart, titlesInUseParts> titlesInUse;
+
+// True when this call claimed the title, false when it was taken already.
+bool lf_claimTitle(const std::string& title);
+void lf_clearTitlesInUse();
 
 // The task body; lowers scanTasksRunning as its last step, also when it throws.
 std::list<LiveryData> lf_searchLiveriesinFile(int priority, const std::filesystem::path& file);

@@ -20,11 +20,20 @@ FileTaskPool::~FileTaskPool()
 
 void FileTaskPool::start(FileTask task)
 {
+    // Waking a thread costs more than a short task: a sleeping thread is
+    // woken, or a new one started, only when the queue outgrows the threads
+    // that are awake and will take from it anyway.
+    bool wake = false;
+    bool add = false;
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(task));
+        if (queue_.size() > threads_.size() - waiting_) {
+            wake = waiting_ > 0;
+            add = !wake && threads_.size() < limit_;
+        }
     }
-    if (threads_.size() < limit_) {
+    if (add) {
         try {
             threads_.emplace_back([this] { run(); });
         } catch (...) {
@@ -36,7 +45,8 @@ void FileTaskPool::start(FileTask task)
             }
         }
     }
-    wake_.notify_one();
+    if (wake)
+        wake_.notify_one();
 }
 
 void FileTaskPool::run()
@@ -45,7 +55,11 @@ void FileTaskPool::run()
         FileTask task;
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            while (!closing_ && queue_.empty()) {
+                ++waiting_;
+                wake_.wait(lock);
+                --waiting_;
+            }
             if (queue_.empty())
                 return;
             task = std::move(queue_.front());

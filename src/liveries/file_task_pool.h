@@ -23,17 +23,18 @@ public:
     FileTaskPool(const FileTaskPool&) = delete;
     FileTaskPool& operator=(const FileTaskPool&) = delete;
 
-    // Queues the task; a thread is added while fewer than the limit run.
-    // Throws when no thread can run it.
+    // Queues the task; threads are added up to the limit as the queue needs
+    // them. Throws when no thread can run it.
     void start(FileTask task);
 
 private:
     void run();
 
     const std::size_t limit_;
-    std::mutex mutex_; // guards queue_ and closing_
+    std::mutex mutex_; // guards queue_, waiting_ and closing_
     std::condition_variable wake_;
     std::deque<FileTask> queue_;
+    std::size_t waiting_ = 0; // threads asleep until there is work
     bool closing_ = false;
     std::vector<std::thread> threads_; // only the walking thread touches it
 };

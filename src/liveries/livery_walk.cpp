@@ -20,6 +20,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace apv {
 
@@ -43,16 +44,29 @@ bool lf_skipFolder(const std::string& pathText)
                        [&](std::string_view text) { return pathText.find(text) != std::string::npos; });
 }
 
-// Aircraft.Cfg counts too; aircraft.cfg.bak does not.
-bool lf_isAircraftCfg(const fs::path& path)
+// Aircraft.Cfg counts too; aircraft.cfg.bak does not: the name upper-cased
+// is AIRCRAFT.CFG, which is what stem and extension upper-cased make. The
+// entry knows its type from the listing; only a link costs the status of
+// what it points to.
+bool lf_isAircraftCfg(const fs::directory_entry& entry, const std::string& pathText)
 {
-    if (!gf_equalsUpper(".CFG", path.extension().string()) || !gf_equalsUpper("AIRCRAFT", path.stem().string()))
+    constexpr std::string_view name = "AIRCRAFT.CFG";
+    if (pathText.size() <= name.size() || pathText[pathText.size() - name.size() - 1] != '/' ||
+        !gf_equalsUpper(std::string(name), pathText.substr(pathText.size() - name.size())))
         return false;
     std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (ec && status.type() != fs::file_type::not_found)
-        throw fs::filesystem_error("status", path, ec);
-    return status.type() == fs::file_type::regular;
+    const bool regular = entry.is_regular_file(ec);
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        throw fs::filesystem_error("status", entry.path(), ec);
+    return regular;
+}
+
+// The path's text as the skip and package tests read it: the native text
+// is UTF-8 here, so no copy is made for each of the walk's entries.
+const std::string& lf_entryText(const fs::path& path)
+{
+    static_assert(std::is_same_v<fs::path::string_type, std::string>);
+    return path.native();
 }
 
 FileTaskBody lf_taskBody(const std::string& pathText)
@@ -67,6 +81,15 @@ void lf_waitForScanTasks()
 {
     while (scanTasksRunning.load() > 0)
         std::this_thread::sleep_for(std::chrono::microseconds(10));
+}
+
+// The task threads of every walk of the run, sized by hardwareThreads at the
+// first walk: starting threads anew for each folder cost more than the
+// folder's files.
+FileTaskPool& lf_taskPool()
+{
+    static FileTaskPool pool(hardwareThreads);
+    return pool;
 }
 
 using PendingTasks = std::deque<std::future<std::list<LiveryData>>>;
@@ -108,12 +131,11 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
             throw fs::filesystem_error("recursive_directory_iterator::recursive_directory_iterator", folder, ec);
         const fs::recursive_directory_iterator end;
         while (it != end) {
-            std::string pathText;
+            const std::string& pathText = lf_entryText(it->path());
             try {
-                pathText = gf_pathText(it->path());
                 if (lf_skipFolder(pathText))
                     it.disable_recursion_pending();
-                if (lf_isAircraftCfg(it->path())) {
+                if (lf_isAircraftCfg(*it, pathText)) {
                     lf_startFileTask(pool, pending, priority, it->path(), pathText);
                     if (pending.size() > limit) {
                         try {
@@ -149,10 +171,7 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
 
 void lf_walkLiveryFolder(int priority, const fs::path& folder)
 {
-    {
-        FileTaskPool pool(hardwareThreads);
-        lf_walkTree(pool, priority, folder);
-    }
+    lf_walkTree(lf_taskPool(), priority, folder);
     lf_waitForScanTasks();
 }
 

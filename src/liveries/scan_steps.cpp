@@ -44,10 +44,7 @@ void lf_removeReportFiles()
 void lf_clearScanReports()
 {
     lf_clearReportLists();
-    {
-        std::lock_guard lock(titlesInUseMutex);
-        titlesInUse.clear();
-    }
+    lf_clearTitlesInUse();
     dontUseTitles.clear();
 }
 
