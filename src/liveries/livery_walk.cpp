@@ -94,11 +94,12 @@ FileTaskPool& lf_taskPool()
 
 using PendingTasks = std::deque<std::future<std::list<LiveryData>>>;
 
-void lf_startFileTask(FileTaskPool& pool, PendingTasks& pending, int priority, const fs::path& file,
-                      const std::string& pathText)
+void lf_startFileTask(FileTaskPool& pool, PendingTasks& pending, int priority, const std::string& pathText)
 {
     gf_waitForTaskSlot();
-    FileTask task([body = lf_taskBody(pathText), priority, file] { return body(priority, file); });
+    // The task takes the text and makes its path itself: a path's copy costs
+    // one allocation for each of its parts, on the walking thread.
+    FileTask task([body = lf_taskBody(pathText), priority, text = pathText] { return body(priority, gf_utf8Path(text)); });
     auto result = task.get_future();
     // Counted before it can start, so a fast task cannot lower the count first.
     ++scanTasksRunning;
@@ -133,10 +134,11 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
         while (it != end) {
             const std::string& pathText = lf_entryText(it->path());
             try {
-                if (lf_skipFolder(pathText))
+                // Only a folder can be descended into: a file's path is not searched.
+                if (std::error_code typeError; it->is_directory(typeError) && lf_skipFolder(pathText))
                     it.disable_recursion_pending();
                 if (lf_isAircraftCfg(*it, pathText)) {
-                    lf_startFileTask(pool, pending, priority, it->path(), pathText);
+                    lf_startFileTask(pool, pending, priority, pathText);
                     if (pending.size() > limit) {
                         try {
                             lf_collectOldest(pending);
