@@ -65,7 +65,8 @@ struct Tree {
                 for (int s = 0; s < sectionsPerFile; ++s) {
                     const char* airline = airlines[(p + m + s) % airlines.size()];
                     out << fmt::format("\r\n[FLTSIM.{}]\r\ntitle = \"AIG {} {} {:02}-{:03}-{}\"\r\nmodel = \"\"\r\n"
-                                       "texture = \"{}\"\r\nsim = \"aircraft\"\r\natc_id = \"D-{:02}{:03}{}\" ; tail\r\n"
+                                       "texture = \"{}\"\r\nsim = \"aircraft\"\r\n"
+                                       "atc_id = \"D-{:02}{:03}{}\" ; tail\r\n"
                                        "atc_airline = \"{}\"\r\nicao_airline = \"{}\"\r\n"
                                        "atc_parking_types = \"GATE,RAMP\"\r\natc_parking_codes = \"{}\"\r\n"
                                        "ui_manufacturer = \"Airbus\"\r\nui_type = \"{}\"\r\n"

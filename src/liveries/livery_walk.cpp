@@ -51,7 +51,8 @@ bool lf_skipFolder(const std::string& pathText)
 bool lf_isAircraftCfg(const fs::directory_entry& entry, const std::string& pathText)
 {
     constexpr std::string_view name = "AIRCRAFT.CFG";
-    if (pathText.size() <= name.size() || pathText[pathText.size() - name.size() - 1] != '/' ||
+    const auto separator = static_cast<char>(fs::path::preferred_separator);
+    if (pathText.size() <= name.size() || pathText[pathText.size() - name.size() - 1] != separator ||
         !gf_equalsUpper(std::string(name), pathText.substr(pathText.size() - name.size())))
         return false;
     std::error_code ec;
@@ -71,7 +72,8 @@ const std::string& lf_entryText(const fs::path& path)
 
 FileTaskBody lf_taskBody(const std::string& pathText)
 {
-    const bool ivao = pathText.find("ivao_x-csl") != std::string::npos || pathText.find("IVAO_MTL") != std::string::npos;
+    const bool ivao =
+        pathText.find("ivao_x-csl") != std::string::npos || pathText.find("IVAO_MTL") != std::string::npos;
     return ivao ? &lf_searchIvaoLiveriesInFile : &lf_searchLiveriesinFile;
 }
 
@@ -99,7 +101,8 @@ void lf_startFileTask(FileTaskPool& pool, PendingTasks& pending, int priority, c
     gf_waitForTaskSlot();
     // The task takes the text and makes its path itself: a path's copy costs
     // one allocation for each of its parts, on the walking thread.
-    FileTask task([body = lf_taskBody(pathText), priority, text = pathText] { return body(priority, gf_utf8Path(text)); });
+    FileTask task(
+        [body = lf_taskBody(pathText), priority, text = pathText] { return body(priority, gf_utf8Path(text)); });
     auto result = task.get_future();
     // Counted before it can start, so a fast task cannot lower the count first.
     ++scanTasksRunning;
@@ -222,7 +225,9 @@ void lf_findTrafficPackages(const fs::path& communityFolder, std::vector<std::st
             throw fs::filesystem_error("directory_iterator::operator++", communityFolder, ec);
     }
     std::sort(entries.begin(), entries.end());
-    const auto has = [](const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; };
+    const auto has = [](const std::string& text, std::string_view part) {
+        return text.find(part) != std::string::npos;
+    };
     const auto take = [&](const std::string& text) {
         gf_log(fmt::format("Automatic scan found: \"{}\"", text));
         found.push_back(text);

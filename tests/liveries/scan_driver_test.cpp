@@ -222,7 +222,8 @@ TEST_F(ScanTest, PreviousReportFilesAreRemovedButTheConversions)
 
 TEST_F(ScanTest, DataBaseRecordCorrectsTheLivery)
 {
-    dbaseRecords = {{"G-EUPA", DbaseRecord{"BAW", "A320", "SHT", false}}, {"D-AIZB", DbaseRecord{"DLH", "A320", "", false}}};
+    dbaseRecords = {{"G-EUPA", DbaseRecord{"BAW", "A320", "SHT", false}},
+                    {"D-AIZB", DbaseRecord{"DLH", "A320", "", false}}};
     LiveryData byVariant{"BAW", "A320", "BA", "GEUPA", 1, false};
     lf_applyDbaseLiveData(byVariant);
     EXPECT_EQ(byVariant.airline, "SHT") << "the operator wins over an airline that agrees";
