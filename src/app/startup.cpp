@@ -185,15 +185,17 @@ void lf_scanAirports()
     gf_log("\n++++++++++++++++++++++++ airports scan starts +++++++++++++++++++++++++++++");
     gf_readAirportNames();
     // The stand files in my_thirdparty (and my_simaddon for the 2020 edition)
-    // are emptied only by a scan that generates them anew; until the add-on
-    // scan reads BGL files it finds nothing, and emptying them would only lose them.
+    // are emptied only by a scan that writes them anew; until the scan
+    // generates stand files and redirects, emptying them would only lose them.
     std::vector<std::string> texts;
     texts.reserve(10);
     const bool found = gf_scanAddonAirports(texts);
-    const bool cutShort = lf_exitSeen();
-    if (!found && !cutShort)
+    const bool closed = lf_exitSeen();
+    if (!found && !closed)
         gf_showMessage("Warning: Scan has not found any add-on airports");
-    if (!cutShort)
+    // Only a walk that reached every airport is done with: after a close or
+    // a failed folder walk the next start scans again.
+    if (!closed && addonScanWalkComplete)
         lf_switchOff(scanAirportsPar);
     airportNames.clear();
     gf_log("-------------------------- airports scan ends    ----------------------------\n");
