@@ -122,6 +122,9 @@ public:
             if (lf_stopAsked())
                 return false;
             gf_waitForTaskSlot();
+            // The wait can be long: an exit asked meanwhile starts nothing more.
+            if (lf_stopAsked())
+                return false;
             pending_.push_back(std::async(std::launch::async, task_, path));
             ++scanTasksRunning;
             lastStarted_ = text;
@@ -245,9 +248,15 @@ bool lf_walkFolderBgls(const fs::path& folder, BglTask task)
     gf_scanLog("Scanning for addon airports in " + walk.folderText());
     bool whole = true;
     try {
+        // Unreadable folders below are logged before the iterator meets them,
+        // which then passes them over; the folder itself must be readable.
         std::error_code ec;
-        fs::recursive_directory_iterator it(
-            folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied, ec);
+        const fs::directory_iterator probe(folder, ec);
+        fs::recursive_directory_iterator it;
+        if (!ec)
+            it = fs::recursive_directory_iterator(
+                folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied,
+                ec);
         if (ec)
             throw fs::filesystem_error("recursive_directory_iterator::recursive_directory_iterator", folder, ec);
         for (const fs::recursive_directory_iterator end; it != end;) {

@@ -9,6 +9,7 @@
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
 #include "parking/stands.h"
+#include "support/bgl_builder.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -76,6 +77,14 @@ inline std::vector<AirportFile> readAirports(const std::string& bytes, bool edit
     if (end)
         *end = e;
     return airports;
+}
+
+// A file of one airport with one stand. Its task reports the stand in the
+// scan log ("===> EGLL has 1 parkpos while archived one has 0"), as no
+// archived file is known for it.
+inline std::string oneStandAirportBgl(const std::string& icao)
+{
+    return bglAirportFile({bglAirportRecord(icao, 25000, {bglParkingList({{}})})});
 }
 
 inline std::vector<std::string> codesOf(const std::vector<AirportFile>& airports)
