@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the demo need, when missing.
+# Installs the Debian packages the build, the tests and the demo need, when missing,
+# or the packages named as arguments.
 # A fresh machine may be running its first updates and hold the package
 # manager's locks: this waits for them, at most lockWait seconds, instead of failing.
 set -euo pipefail
@@ -7,6 +8,9 @@ packages=(cmake ninja-build g++ pkgconf libgtest-dev libgmock-dev libbenchmark-d
   libcurl4-openssl-dev nlohmann-json3-dev libpugixml-dev libzip-dev zipcmp zipmerge ziptool
   libmsgsl-dev libfmt-dev libcpp-httplib-dev libfltk1.3-dev fluid libutfcpp-dev libcli11-dev
   xvfb xauth x11-apps imagemagick ccache zip python3)
+# Packages named as arguments (the fuzz build's compiler and runtime) are
+# checked in place of the list.
+if (($#)); then packages=("$@"); fi
 lockWait=600
 missing=()
 for p in "${packages[@]}"; do

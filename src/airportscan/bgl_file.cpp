@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 namespace apv {
 
@@ -119,15 +120,16 @@ struct SectionWalk {
 
 bool lf_hasAirportSection(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in)
+    // The walk tests every BGL file with this: a C stream without a buffer
+    // of its own costs a fraction of a file stream here.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
+    if (!in || std::setvbuf(in.get(), nullptr, _IONBF, 0) != 0 || std::fseek(in.get(), 0, SEEK_END) != 0)
         return false;
-    const std::streamoff size = in.tellg();
-    if (size < static_cast<std::streamoff>(bglHeaderSize))
+    const long size = std::ftell(in.get());
+    if (size < static_cast<long>(bglHeaderSize) || std::fseek(in.get(), 0, SEEK_SET) != 0)
         return false;
     std::array<unsigned char, bglHeaderSize> header{};
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(header.data()), header.size()))
+    if (std::fread(header.data(), 1, header.size(), in.get()) != header.size())
         return false;
     const std::uint32_t sections = BglRecord(header, 0, header.size()).u32(20);
     if (sections == 0 || static_cast<std::uint64_t>(size) <= bglHeaderSize + std::uint64_t{bglSectionEntrySize} * sections)
@@ -138,9 +140,10 @@ bool lf_hasAirportSection(const std::filesystem::path& file)
     std::array<unsigned char, entriesAPiece * bglSectionEntrySize> piece{};
     for (std::uint32_t left = sections; left > 0;) {
         const std::uint32_t n = std::min(left, entriesAPiece);
-        if (!in.read(reinterpret_cast<char*>(piece.data()), n * bglSectionEntrySize))
+        const std::size_t bytes = n * bglSectionEntrySize;
+        if (std::fread(piece.data(), 1, bytes, in.get()) != bytes)
             return false;
-        const BglRecord entries(piece, 0, n * bglSectionEntrySize);
+        const BglRecord entries(piece, 0, bytes);
         for (std::uint32_t i = 0; i < n; ++i)
             if (entries.u32(i * bglSectionEntrySize) == airportSectionType)
                 return true;

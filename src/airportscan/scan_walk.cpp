@@ -5,6 +5,7 @@
 #include "airportscan/bgl_file.h"
 #include "airportscan/bgl_task.h"
 #include "airportscan/scan_log.h"
+#include "airportscan/scan_task_pool.h"
 #include "foundation/log.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
@@ -96,7 +97,10 @@ private:
 
 class FolderWalk {
 public:
-    FolderWalk(const fs::path& folder, BglTask task) : folderText_(gf_pathText(folder)), task_(task), links_(folder) {}
+    FolderWalk(const fs::path& folder, BglTask task)
+        : folderText_(gf_pathText(folder)), task_(task), links_(folder), pool_(hardwareThreads)
+    {
+    }
 
     // The iterator's entry; false when the walk is to stop.
     bool visit(fs::recursive_directory_iterator& it)
@@ -125,7 +129,7 @@ public:
             // The wait can be long: an exit asked meanwhile starts nothing more.
             if (lf_stopAsked())
                 return false;
-            pending_.push_back(std::async(std::launch::async, task_, path));
+            pending_.push_back(pool_.start(task_, path));
             ++scanTasksRunning;
             lastStarted_ = text;
         } catch (const std::exception& e) {
@@ -193,6 +197,7 @@ private:
     std::string folderText_;
     BglTask task_;
     FolderLinks links_;
+    ScanTaskPool pool_;
     std::deque<std::future<void>> pending_;
     std::string lastStarted_;
 };

@@ -7,6 +7,7 @@
 #include "support/bgl_builder.h"
 #include "unprivileged.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -60,6 +61,21 @@ TEST_F(ScanWalk, OnlyAirportFilesOutsideTheSkippedPathsBecomeTasks)
     EXPECT_TRUE(walk());
     EXPECT_EQ(airportsRead(), (std::set<std::string>{"AAAA", "AAAB", "AAAL"}));
     EXPECT_EQ(scanLines().front(), "Scanning for addon airports in " + community().string());
+    EXPECT_EQ(scanTasksRunning.load(), 0);
+}
+
+TEST_F(ScanWalk, EveryFileOfManyIsReadOnce)
+{
+    std::set<std::string> codes;
+    for (int i = 0; i < 300; ++i) {
+        const std::string code = {'K', static_cast<char>('A' + i / 26 % 26), static_cast<char>('A' + i % 26), 'X'};
+        codes.insert(code);
+        place(fs::path(fmt::format("pkg-{}", i / 10)) / (code + ".bgl"), test::oneStandAirportBgl(code));
+    }
+    gf_initScanTasks(4);
+    EXPECT_TRUE(walk());
+    EXPECT_EQ(airportsRead(), codes);
+    EXPECT_EQ(scanLines().size(), 301u);
     EXPECT_EQ(scanTasksRunning.load(), 0);
 }
 

@@ -1,0 +1,78 @@
+// Worker threads of the scan's file tasks.
+#include "airportscan/scan_task_pool.h"
+
+#include <chrono>
+
+namespace apv {
+
+namespace {
+
+// A walk starts a task every few tens of microseconds: a worker that waits
+// this long for the next one before it sleeps needs no wake-up, which costs
+// more than the task itself on some machines.
+constexpr auto idleSpin = std::chrono::microseconds(200);
+
+} // namespace
+
+ScanTaskPool::ScanTaskPool(int threads)
+{
+    threads_.reserve(static_cast<std::size_t>(threads));
+    for (int i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { work(); });
+}
+
+ScanTaskPool::~ScanTaskPool()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wakeUp_.notify_all();
+    for (std::thread& t : threads_)
+        t.join();
+}
+
+std::future<void> ScanTaskPool::start(Task task, const std::filesystem::path& file)
+{
+    std::packaged_task<void()> job([task, file] { task(file); });
+    std::future<void> result = job.get_future();
+    bool wake = false;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(job));
+        queued_.fetch_add(1, std::memory_order_release);
+        // A spinning worker takes it; only without one is a sleeper woken.
+        wake = spinning_ == 0;
+    }
+    if (wake)
+        wakeUp_.notify_one();
+    return result;
+}
+
+void ScanTaskPool::work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (!queue_.empty()) {
+            std::packaged_task<void()> job = std::move(queue_.front());
+            queue_.pop_front();
+            queued_.fetch_sub(1, std::memory_order_relaxed);
+            lock.unlock();
+            job();
+            lock.lock();
+            continue;
+        }
+        if (stopping_)
+            return;
+        ++spinning_;
+        lock.unlock();
+        const auto spinEnd = std::chrono::steady_clock::now() + idleSpin;
+        while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < spinEnd)
+            std::this_thread::yield();
+        lock.lock();
+        --spinning_;
+        wakeUp_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    }
+}
+
+} // namespace apv
