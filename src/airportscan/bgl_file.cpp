@@ -121,33 +121,36 @@ struct SectionWalk {
 bool lf_hasAirportSection(const std::filesystem::path& file)
 {
     // The walk tests every BGL file with this: a C stream without a buffer
-    // of its own costs a fraction of a file stream here.
+    // of its own, and the header with the first entries in one read.
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), &std::fclose);
     if (!in || std::setvbuf(in.get(), nullptr, _IONBF, 0) != 0 || std::fseek(in.get(), 0, SEEK_END) != 0)
         return false;
     const long size = std::ftell(in.get());
     if (size < static_cast<long>(bglHeaderSize) || std::fseek(in.get(), 0, SEEK_SET) != 0)
         return false;
-    std::array<unsigned char, bglHeaderSize> header{};
-    if (std::fread(header.data(), 1, header.size(), in.get()) != header.size())
+    // Later entries are read in pieces of this many: a damaged count is
+    // bounded by the file's size, and the first airport section ends the reading.
+    constexpr std::size_t entriesAPiece = 64;
+    std::array<unsigned char, bglHeaderSize + entriesAPiece * bglSectionEntrySize> buffer{};
+    const std::size_t first = std::min(buffer.size(), static_cast<std::size_t>(size));
+    if (std::fread(buffer.data(), 1, first, in.get()) != first)
         return false;
-    const std::uint32_t sections = BglRecord(header, 0, header.size()).u32(20);
+    const std::uint32_t sections = BglRecord(buffer, 0, bglHeaderSize).u32(20);
     if (sections == 0 || static_cast<std::uint64_t>(size) <= bglHeaderSize + std::uint64_t{bglSectionEntrySize} * sections)
         return false;
-    // The table is read in pieces: a damaged count is bounded by the file's
-    // size, and the first airport section ends the reading.
-    constexpr std::uint32_t entriesAPiece = 64;
-    std::array<unsigned char, entriesAPiece * bglSectionEntrySize> piece{};
-    for (std::uint32_t left = sections; left > 0;) {
-        const std::uint32_t n = std::min(left, entriesAPiece);
-        const std::size_t bytes = n * bglSectionEntrySize;
-        if (std::fread(piece.data(), 1, bytes, in.get()) != bytes)
-            return false;
-        const BglRecord entries(piece, 0, bytes);
-        for (std::uint32_t i = 0; i < n; ++i)
-            if (entries.u32(i * bglSectionEntrySize) == airportSectionType)
-                return true;
-        left -= n;
+    std::size_t at = bglHeaderSize;
+    std::size_t filled = first;
+    for (std::uint32_t left = sections; left > 0; --left) {
+        if (at + bglSectionEntrySize > filled) {
+            const std::size_t piece = std::min<std::uint64_t>(left, entriesAPiece) * bglSectionEntrySize;
+            if (std::fread(buffer.data(), 1, piece, in.get()) != piece)
+                return false;
+            at = 0;
+            filled = piece;
+        }
+        if (BglRecord(buffer, at, bglSectionEntrySize).u32(0) == airportSectionType)
+            return true;
+        at += bglSectionEntrySize;
     }
     return false;
 }

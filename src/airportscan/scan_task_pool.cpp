@@ -11,6 +11,9 @@ namespace {
 // this long for the next one before it sleeps needs no wake-up, which costs
 // more than the task itself on some machines.
 constexpr auto idleSpin = std::chrono::microseconds(200);
+// Enough to take the tasks as they come; more would only take the processor
+// from the walk on a busy machine.
+constexpr int spinningWorkers = 2;
 
 } // namespace
 
@@ -64,6 +67,10 @@ void ScanTaskPool::work()
         }
         if (stopping_)
             return;
+        if (spinning_ >= spinningWorkers) {
+            wakeUp_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            continue;
+        }
         ++spinning_;
         lock.unlock();
         const auto spinEnd = std::chrono::steady_clock::now() + idleSpin;

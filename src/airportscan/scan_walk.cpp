@@ -112,16 +112,18 @@ public:
                 it.disable_recursion_pending();
                 return true;
             }
+            // The entry's status, from the folder listing unless it is a link.
             std::error_code ec;
-            const fs::file_status status = it->status(ec);
+            const bool directory = it->is_directory(ec);
+            const bool regular = !ec && !directory && it->is_regular_file(ec);
             if (ec && ec != std::errc::no_such_file_or_directory)
                 throw fs::filesystem_error("status", path, ec);
-            if (fs::is_directory(status)) {
+            if (directory) {
                 if (!enterable(it))
                     it.disable_recursion_pending();
                 return true;
             }
-            if (!isCandidate(status, path, text))
+            if (!regular || !isCandidate(path, text))
                 return true;
             if (lf_stopAsked())
                 return false;
@@ -173,9 +175,10 @@ private:
         return true;
     }
 
-    static bool isCandidate(const fs::file_status& status, const fs::path& path, const std::string& text)
+    // A regular file.
+    static bool isCandidate(const fs::path& path, const std::string& text)
     {
-        if (!fs::is_regular_file(status) || !lf_isBglFile(path.extension().string()))
+        if (!lf_isBglFile(path.extension().string()))
             return false;
         if (std::any_of(excludedBglTexts.begin(), excludedBglTexts.end(),
                         [&](std::string_view t) { return lf_contains(text, t); }))
