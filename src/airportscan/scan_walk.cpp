@@ -211,7 +211,8 @@ bool lf_isSkippedScanPath(const std::string& pathText)
 {
     if (pathText.size() >= skippedPathLength)
         return true;
-    if (lf_contains(pathText, gf_pathText(fsBaseFolderName)))
+    static const std::string fsBaseText = gf_pathText(fsBaseFolderName);
+    if (lf_contains(pathText, fsBaseText))
         return true;
     return std::any_of(skippedPathTexts.begin(), skippedPathTexts.end(),
                        [&](std::string_view t) { return lf_contains(pathText, t); });
