@@ -10,10 +10,10 @@ namespace {
 // A walk starts a task every few tens of microseconds: a worker that waits
 // this long for the next one before it sleeps needs no wake-up, which costs
 // more than the task itself on some machines.
-constexpr auto idleSpin = std::chrono::microseconds(200);
+constexpr auto idleSpin = std::chrono::microseconds(500);
 // Enough to take the tasks as they come; more would only take the processor
 // from the walk on a busy machine.
-constexpr int spinningWorkers = 2;
+constexpr int spinningWorkers = 4;
 
 } // namespace
 

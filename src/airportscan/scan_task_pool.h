@@ -2,7 +2,9 @@
 // The threads that run a folder walk's file tasks. Starting a thread for
 // every BGL file costs more than reading most of them, so each walk keeps as
 // many worker threads as tasks may run at once and hands each task to the
-// next free one; every task still has its own future.
+// next free one; every task still has its own future. A few idle workers
+// look for the next task a short while before they sleep, so that a walk
+// starting tasks at a steady pace seldom has to wake one.
 #include <atomic>
 #include <condition_variable>
 #include <deque>
