@@ -2,7 +2,7 @@
 # Builds with ThreadSanitizer into $APVA_BUILD_DIR (default build-tsan/) and runs
 # the suites whose code runs threads: the simulator link and its SimConnect
 # layer, the live-traffic readers, the shell's start-up, main loop and exit
-# threads, the livery scan, the traffic engine, the parking, the stand-ins, and the whole program end to end
+# threads, the livery scan, the traffic engine, the parking, the add-on airport scan, the stand-ins, and the whole program end to end
 # (a race found inside apva makes it end with TSan's exit code 66).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +12,7 @@ APVA_BUILD_DIR=$build APVA_SANITIZE=thread bash "$root/scripts/build.sh"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp:${TSAN_OPTIONS:-}"
 # ctest names tests Suite.Test: collect the suite names of the threaded programs.
 suites=()
-for folder in foundation simconnect simlink livetraffic app liveries engine parking e2e standins/simulator standins/trafficservice \
+for folder in foundation simconnect simlink livetraffic app liveries engine parking airportscan e2e standins/simulator standins/trafficservice \
               standins/downloadserver; do
   program="$build/tests/$folder/tests_${folder//\//_}"
   program=${program/tests_standins_/tests_standin_}
