@@ -12,13 +12,13 @@
 #include "parking/park_airport_load.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
+#include "parking/stand_file_location.h"
 #include "parking/static_parking.h"
 #include "refdata/closest_airport.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
-#include "parking/stand_file_location.h"
 
 #include <fmt/format.h>
 
