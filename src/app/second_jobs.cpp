@@ -12,7 +12,7 @@
 #include "foundation/time.h"
 #include "foundation/time_source.h"
 #include "foundation/week_slot.h"
-#include "parking/static_parking.h"
+#include "parking/learning.h"
 #include "simlink/user_aircraft.h"
 
 #include <fmt/format.h>

@@ -27,4 +27,16 @@ void gf_callClearParametersChanged()
         f();
 }
 
+bool gf_callParametersChanged()
+{
+    const auto& f = gf_parkingAppLinks().parametersChanged;
+    return f && f();
+}
+
+void gf_callMarkParametersChanged()
+{
+    if (const auto& f = gf_parkingAppLinks().markParametersChanged)
+        f();
+}
+
 } // namespace apv

@@ -13,6 +13,10 @@ struct ParkingAppLinks {
     std::function<void()> autoRange;
     // apfParametersChanged := false.
     std::function<void()> clearParametersChanged;
+    // apfParametersChanged: a per-airport setting changed while a park airport is loaded.
+    std::function<bool()> parametersChanged;
+    // apfParametersChanged := true.
+    std::function<void()> markParametersChanged;
 };
 
 ParkingAppLinks& gf_parkingAppLinks();
@@ -20,5 +24,8 @@ ParkingAppLinks& gf_parkingAppLinks();
 void gf_callSetLateralRange(int nm);
 void gf_callAutoRange();
 void gf_callClearParametersChanged();
+// False while no link is installed.
+bool gf_callParametersChanged();
+void gf_callMarkParametersChanged();
 
 } // namespace apv

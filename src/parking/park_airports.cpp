@@ -1,16 +1,14 @@
+// The park airports list: reading my_park_airports.txt and airports/my_thirdparty,
+// putting an airport first, and recording the reserved stand.
 #include "parking/park_airports.h"
 
 #include "foundation/log.h"
-#include "foundation/paths.h"
 #include "foundation/path_text.h"
+#include "foundation/paths.h"
 #include "foundation/strings.h"
 #include "foundation/text_files.h"
-#include "shell/status_line.h"
-#include "shell/user_position_copy.h"
-#include "shell/window_values.h"
-#include "engine/removals.h"
 #include "parking/park_airports_write.h"
-#include "foundation/settings.h"
+#include "shell/status_line.h"
 
 #include <fmt/format.h>
 
@@ -29,16 +27,14 @@ std::atomic<int> rtTrafficWeek{0};
 
 namespace {
 
-constexpr const char* parkAirportsFileText = "my_park_airports.txt";
 constexpr std::size_t manyParkAirports = 3000;
 
-bool lf_isParkAirport(const std::string& icao)
+bool lf_listed(const std::list<ParkAirport>& list, const std::string& icao)
 {
-    return std::any_of(parkAirports.begin(), parkAirports.end(),
-                       [&](const ParkAirport& p) { return p.icao == icao; });
+    return std::any_of(list.begin(), list.end(), [&](const ParkAirport& p) { return p.icao == icao; });
 }
 
-void lf_parseParkAirportLine(const std::string& line, bool& ok)
+void lf_parseParkAirportLine(const std::string& line, bool& ok, std::list<ParkAirport>& into)
 {
     std::vector<std::string> fields = gf_splitComma(line);
     if (!fields.empty() && fields.back().empty())
@@ -55,30 +51,31 @@ void lf_parseParkAirportLine(const std::string& line, bool& ok)
         ok = false;
         return;
     }
-    if (lf_isParkAirport(fields[0])) {
+    if (lf_listed(into, fields[0])) {
         gf_logWarning(fmt::format("{}:{} double, skipped", parkAirportsFileText, fields[0]));
         return;
     }
-    parkAirports.push_back({fields[0], fields.size() > 1 ? fields[1] : std::string(), airport->lat, airport->lon, 0});
+    into.push_back({fields[0], fields.size() > 1 ? fields[1] : std::string(), airport->lat, airport->lon, 0});
 }
 
-void lf_addThirdPartyParkAirports()
+// The start-up makes the folder; without it there is nothing to add. Any
+// other failure to list it is raised.
+void lf_addThirdPartyParkAirports(std::list<ParkAirport>& into)
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(myThirdpartyFolder, ec))
         return;
     int added = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(myThirdpartyFolder, ec)) {
-        std::error_code typeError;
-        if (!entry.is_regular_file(typeError))
+    for (const auto& entry : std::filesystem::directory_iterator(myThirdpartyFolder)) {
+        if (!entry.is_regular_file())
             continue;
         const std::string code = entry.path().stem().string();
-        if (lf_isParkAirport(code))
+        if (lf_listed(into, code))
             continue;
         const std::optional<Airport> airport = gf_findAirport(code);
         if (!airport)
             continue;
-        parkAirports.push_back({code, {}, airport->lat, airport->lon, 0});
+        into.push_back({code, {}, airport->lat, airport->lon, 0});
         ++added;
     }
     if (added > 0)
@@ -89,8 +86,8 @@ void lf_addThirdPartyParkAirports()
 
 bool gf_readParkAirports()
 {
-    std::lock_guard lock(parkAirportsMutex);
-    parkAirports.clear();
+    // Read beside the list: the link and the window use it meanwhile.
+    std::list<ParkAirport> read;
     bool ok = true;
     InputFile in;
     if (!in.open(myParkAirportsFile)) {
@@ -99,10 +96,10 @@ bool gf_readParkAirports()
         std::vector<std::string> lines;
         in.readAllLines(lines);
         for (const std::string& line : lines)
-            lf_parseParkAirportLine(line, ok);
+            lf_parseParkAirportLine(line, ok, read);
     }
-    if (!parkAirports.empty()) {
-        const std::size_t n = parkAirports.size();
+    if (!read.empty()) {
+        const std::size_t n = read.size();
         gf_log(fmt::format("{} park airport{} read from \"{}\"", n, n > 1 ? "s" : "", parkAirportsFileText));
         if (n > manyParkAirports)
             gf_showMessage(fmt::format("Warning: There are a lot of airports ({}) in {}, that will cost APVA much "
@@ -110,33 +107,16 @@ bool gf_readParkAirports()
                                        n, parkAirportsFileText),
                            true);
     }
-    lf_addThirdPartyParkAirports();
+    lf_addThirdPartyParkAirports(read);
+    std::lock_guard lock(parkAirportsMutex);
+    parkAirports = std::move(read);
     return ok;
 }
 
-// Keeps the list sorted by distance; loading a stand file comes with the parking.
-void gf_updateParkAirport(bool /*start*/)
+bool lf_isParkAirport(const std::string& icao)
 {
-    const UserPosition user = gf_userPositionCopy();
-    const LatLon here{user.latitude, user.longitude};
     std::lock_guard lock(parkAirportsMutex);
-    for (ParkAirport& p : parkAirports)
-        p.distanceNm = gf_distanceNm(here, p.position());
-    parkAirports.sort([](const ParkAirport& a, const ParkAirport& b) { return a.distanceNm < b.distanceNm; });
-}
-
-bool gf_checkParkAirports(bool /*fromMainLoop*/, std::string& message)
-{
-    const bool ok = gf_readParkAirports();
-    gf_updateParkAirport(false);
-    std::size_t n = 0;
-    {
-        std::lock_guard lock(parkAirportsMutex);
-        n = parkAirports.size();
-    }
-    message = ok ? fmt::format("{} park airport{} read", n, n == 1 ? "" : "s")
-                 : std::string("Check the park airports, see the Log.txt");
-    return true;
+    return lf_listed(parkAirports, icao);
 }
 
 void gf_editParkAirportList(const std::string& icao, const LatLon& position)
@@ -144,25 +124,28 @@ void gf_editParkAirportList(const std::string& icao, const LatLon& position)
     std::lock_guard lock(parkAirportsMutex);
     const auto found =
         std::find_if(parkAirports.begin(), parkAirports.end(), [&](const ParkAirport& p) { return p.icao == icao; });
-    if (found != parkAirports.end())
+    if (found != parkAirports.end()) {
         parkAirports.splice(parkAirports.begin(), parkAirports, found);
-    else
-        parkAirports.push_front({icao, {}, position.lat, position.lon, 0});
+        return;
+    }
+    parkAirports.push_front({icao, {}, position.lat, position.lon, 0});
     gf_writeParkAirports();
 }
 
-void gf_leaveParkAirport()
+void gf_recordReservedStand(const std::string& stand)
 {
-    gf_removeAllStatics();
-    {
-        // The simulator link reads these on its own thread.
-        std::lock_guard lock(parkAirportsMutex);
-        parkAirport = Airport{};
-        reservedStand.clear();
-    }
-    apfLoaded = false;
-    if (maxLivePar.value != maxLiveAtStart)
-        maxLivePar.value = maxLiveAtStart.load();
+    if (stand.empty())
+        return;
+    std::lock_guard lock(parkAirportsMutex);
+    if (parkAirports.empty())
+        return;
+    ParkAirport& front = parkAirports.front();
+    if (front.icao != parkAirport.code || front.reservedStand == stand)
+        return;
+    if (!gf_isStorableStandName(stand))
+        return;
+    front.reservedStand = stand;
+    gf_writeParkAirports();
 }
 
 } // namespace apv

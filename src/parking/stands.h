@@ -49,6 +49,9 @@ struct Stand {
     bool cargo = false;
     bool ramp = false;
     bool heli = false;
+
+    // Planned for a static; the stands next to it (in stands) are blocked.
+    void planAndBlockAdjacent();
 };
 
 // An airport stand file to be written: the airport scan's generated files

@@ -4,6 +4,7 @@
 #include "shell/setting_values.h"
 #include "shell/status_line.h"
 #include "engine/engine_data.h"
+#include "foundation/settings.h"
 #include "foundation/week_slot.h"
 
 namespace apv {
@@ -46,15 +47,23 @@ void gf_startStaticParking() { gf_reenableParkingControls(); }
 
 int gf_averageStaticParkedTime(bool update)
 {
+    const hh now = currentHh.load();
     int count = 0;
+    int halfHours = 0;
     for (const AiAircraft& s : statics)
-        if (s.simState == SimState::InSim)
+        if (s.simState == SimState::InSim || s.simState == SimState::Removing) {
             ++count;
-    if (update)
-        mainWindow.averageFitStatic = -1.0f;
+            if (update)
+                halfHours += gf_hhDistance(s.parkedHh, now);
+        }
+    if (update && !weekPar.value) {
+        // Each static has stood for half of its last half hour, on average.
+        const float average = count > 0 ? static_cast<float>(halfHours) / (2.0f * static_cast<float>(count)) + 0.5f
+                                        : -1.0f;
+        if (mainWindow.averageFitStatic.exchange(average) != average)
+            gf_invalidateRegion(parkingBand);
+    }
     return count;
 }
-
-void lf_searchForCoupledCsAroundThisTime(hh /*present*/, Act& /*act*/) {}
 
 } // namespace apv

@@ -8,9 +8,6 @@
 
 namespace apv {
 
-struct Act;
-struct hh;
-
 // A static parking is being computed or placed.
 extern std::atomic<bool> staticParkingBusy;
 // The live callsigns and hex ids collected while a recompute ran.
@@ -24,11 +21,9 @@ void gf_reenableParkingControls();
 // Second step: the renewal of the static parking.
 void gf_adjustStaticParking(bool parkTrafficOnlyToggled);
 void gf_startStaticParking();
-// The static aircraft in the simulator; with update, their average parked
-// time into the window (-1 when none).
+// The static aircraft in the simulator (or leaving it); with update, and
+// while WEEK is off, their average parked time in hours into the window (-1
+// when there is none).
 int gf_averageStaticParkedTime(bool update);
-// Copies the learnt coupled callsigns of the act's callsign from the options
-// of its day around the present half hour.
-void lf_searchForCoupledCsAroundThisTime(hh present, Act& act);
 
 } // namespace apv

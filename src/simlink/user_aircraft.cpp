@@ -12,7 +12,6 @@
 #include "foundation/log.h"
 #include "foundation/time_source.h"
 #include "parking/park_airports.h"
-#include "parking/park_airports_write.h"
 #include "parking/user_stand.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"
@@ -203,16 +202,8 @@ void lf_rememberUserStand()
     if (!userOnGroundKnown || gf_userPositionCopy().groundVelocity > 2)
         return;
     const UserPosition p = gf_userPosition();
-    const std::string stand = gf_userStandName({p.latitude, p.longitude});
-    // The list belongs to the main loop, which may be sorting it right now.
-    std::lock_guard lock(parkAirportsMutex);
-    if (stand.empty() || parkAirports.empty())
-        return;
-    ParkAirport& front = parkAirports.front();
-    if (front.icao == parkAirport.code && front.reservedStand != stand) {
-        front.reservedStand = stand;
-        gf_writeParkAirports();
-    }
+    // The list belongs to the main loop; the parking takes its lock.
+    gf_recordReservedStand(gf_userStandName({p.latitude, p.longitude}));
 }
 
 namespace {

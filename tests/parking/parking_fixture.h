@@ -41,6 +41,14 @@ protected:
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
     bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
+    std::size_t logCount(const std::string& text) const
+    {
+        const std::string log = logText();
+        std::size_t n = 0;
+        for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++n;
+        return n;
+    }
 
     TempDir dir;
 };

@@ -1,0 +1,161 @@
+// Leaving the park airport: its aircraft out of the simulator, its learned
+// file saved, its data cleared.
+#include "parking/park_airports.h"
+
+#include "engine/engine_data.h"
+#include "engine/removals.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "livetraffic/traffic_client.h"
+#include "parking/app_links.h"
+#include "parking/learned_save.h"
+#include "parking/learning.h"
+#include "parking/park_airport_leave.h"
+#include "parking/parking_plan.h"
+#include "parking/stand_updates.h"
+#include "parking/stands.h"
+#include "parking/user_stand.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <mutex>
+#include <vector>
+
+namespace apv {
+
+namespace {
+
+bool lf_atTheAirport(const Act& act)
+{
+    switch (act.phase) {
+    case ActPhase::PushBack:
+    case ActPhase::PushBackDone:
+    case ActPhase::Taxi:
+    case ActPhase::TakeOff:
+    case ActPhase::TaxiToStand:
+    case ActPhase::Parked:
+        return true;
+    default:
+        return act.standId != 0;
+    }
+}
+
+// Every live aircraft on the ground of the airport goes, and none keeps a
+// stand id: the next airport numbers its stands anew. Found again by hex id
+// after each step, as a dropped creation may take an act out of the vector.
+void lf_releaseActsAtStands()
+{
+    std::vector<std::uint32_t> hexIds;
+    for (const Act& act : acts)
+        if (lf_atTheAirport(act))
+            hexIds.push_back(act.hexId);
+    for (const std::uint32_t hexId : hexIds) {
+        Act* act = gf_actByHexId(hexId);
+        if (act == nullptr)
+            continue;
+        if (act->simState == SimState::InSim) {
+            gf_removeAct(*act);
+        } else if (act->simState == SimState::Creating) {
+            const std::string callsign = act->callsign;
+            if (!gf_dropQueuedLiveCreation(callsign))
+                if (Act* waiting = gf_actByHexId(hexId))
+                    waiting->removeWhenCreated = true;
+        }
+        if (Act* left = gf_actByHexId(hexId)) {
+            left->standPosition = {};
+            left->standHeading = 0;
+            left->standId = 0;
+            left->atCargoStand = false;
+        }
+    }
+}
+
+void lf_clearParkAirport()
+{
+    handmadeApf = false;
+    apfLoaded = false;
+    flushStaticButton.enable(false);
+    parkingPercentagePar.enable(false);
+    rtTrafficWeek = 0;
+    {
+        // The simulator link, the traffic reader and the window read it.
+        std::lock_guard lock(parkAirportsMutex);
+        parkAirport = Airport{};
+    }
+    trafficClient.setAirportElevation(std::nullopt);
+    gf_setStandUpdates(0);
+    parkingPlan.clear();
+    {
+        std::lock_guard lock(userStandMutex);
+        stands.clear();
+    }
+    gf_clearUserStandCache();
+    parkAirportLoadPending = false;
+    softLearningAllowed = false;
+    recentLearning.clear();
+    mainWindow.parkAirportLoaded = false;
+    mainWindow.parkAirportName = "";
+    mainWindow.parkAirportInfo = "";
+    mainWindow.handmadeMark = false;
+    gf_invalidateRegion(parkingBand);
+}
+
+// False when the learned file could not be saved and keepUnsaved holds the
+// park airport as it is.
+bool lf_resetParkAirport(bool keepUnsaved)
+{
+    if (apfLoaded && (gf_callParametersChanged() || standUpdates > 0) && !gf_saveLearnedApf() && keepUnsaved) {
+        gf_logWarning(fmt::format("{} stays the park airport with its {} update{}, the learned file is saved when it "
+                                  "is left next",
+                                  parkAirport.code, standUpdates, standUpdates == 1 ? "" : "s"));
+        return false;
+    }
+    lf_clearParkAirport();
+    return true;
+}
+
+void lf_reportFailure(const char* what, const std::string& text)
+{
+    gf_showMessage(fmt::format("{} {} failed: {}", what, parkAirport.code, text), true);
+}
+
+void lf_leaveParkAirport(bool keepUnsaved)
+{
+    try {
+        parkingPlan.clear();
+        gf_removeAllStatics();
+        lf_releaseActsAtStands();
+        if (!lf_resetParkAirport(keepUnsaved))
+            return;
+        if (maxLivePar.value != maxLiveAtStart) {
+            maxLivePar.value = maxLiveAtStart.load();
+            gf_trimToMaxLive();
+        }
+    } catch (const std::exception& e) {
+        lf_reportFailure("leaving", e.what());
+        lf_clearParkAirport();
+    }
+}
+
+} // namespace
+
+void lf_leaveParkAirportInFlight() { lf_leaveParkAirport(true); }
+
+void gf_leaveParkAirport() { lf_leaveParkAirport(false); }
+
+bool gf_resetParkAirport()
+{
+    try {
+        return lf_resetParkAirport(true);
+    } catch (const std::exception& e) {
+        lf_reportFailure("resetting", e.what());
+        lf_clearParkAirport();
+        return true;
+    }
+}
+
+} // namespace apv
