@@ -18,10 +18,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace apv {
-// Without the parking linked: every airport answers "no stand file".
-double gf_readDestApfForClosestStand(const Airport&, const LatLon&, std::string&) { return 100.0; }
-} // namespace apv
+// No stand look-up is installed: every airport answers "no stand file".
 
 namespace {
 

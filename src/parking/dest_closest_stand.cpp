@@ -1,6 +1,6 @@
 // The distance from a position to the closest stand of an airport's stand
 // file, for the closest-airport search.
-#include "refdata/closest_airport.h"
+#include "parking/stand_file_queries.h"
 
 #include "foundation/log.h"
 #include "foundation/path_text.h"

@@ -6,6 +6,8 @@
 #include "engine/parked_time.h"
 #include "livetraffic/parking_view.h"
 #include "parking/park_airports.h"
+#include "parking/stand_file_queries.h"
+#include "refdata/closest_airport.h"
 #include "parking/park_airports_write.h"
 #include "parking/static_parking.h"
 #include "parking/user_stand.h"
@@ -49,6 +51,7 @@ int lf_staticInSim()
 
 void gf_installParkingHooks()
 {
+    gf_setClosestStandLookup(gf_readDestApfForClosestStand);
     TrafficParkingHooks& traffic = gf_trafficParkingHooks();
     traffic.parkAirport = [] {
         const Airport a = lf_parkAirportCopy();

@@ -5,11 +5,21 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
+
 namespace apv {
 
 namespace {
 
 constexpr double reachNm = 5.0;
+
+std::atomic<ClosestStandLookup> closestStandLookup{nullptr};
+
+double lf_closestStandNm(const Airport& airport, const LatLon& position, std::string& standId)
+{
+    const ClosestStandLookup lookup = closestStandLookup.load();
+    return lookup ? lookup(airport, position, standId) : 100.0;
+}
 
 // The scan in list order: a closer airport replaces the best, which becomes the neighbour.
 struct Pick {
@@ -30,6 +40,8 @@ struct Pick {
 
 } // namespace
 
+void gf_setClosestStandLookup(ClosestStandLookup lookup) { closestStandLookup = lookup; }
+
 std::optional<Airport> gf_closestAirport(const LatLon& position)
 {
     // Only airports within reach can become the best; taken in list order,
@@ -45,9 +57,9 @@ std::optional<Airport> gf_closestAirport(const LatLon& position)
         return *best;
     gf_log(fmt::format("Airport {} is closest, neighbour is {}", best->code, neighbour->code));
     std::string bestStand;
-    const double bestStandNm = gf_readDestApfForClosestStand(*best, position, bestStand);
+    const double bestStandNm = lf_closestStandNm(*best, position, bestStand);
     std::string neighbourStand;
-    const double neighbourStandNm = gf_readDestApfForClosestStand(*neighbour, position, neighbourStand);
+    const double neighbourStandNm = lf_closestStandNm(*neighbour, position, neighbourStand);
     if (bestStandNm <= neighbourStandNm)
         return *best;
     gf_log(fmt::format("Airport {} is closest, but stand {} at neighbouring airport {} is closest at {:.0F} meters ...",

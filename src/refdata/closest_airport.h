@@ -12,8 +12,11 @@ namespace apv {
 // the two airports' closest stands decide between them.
 std::optional<Airport> gf_closestAirport(const LatLon& position);
 
-// Defined by the parking: the distance (nm) from position to the closest stand
-// of the airport's stand file, its id into standId; 100 when there is none.
-double gf_readDestApfForClosestStand(const Airport& airport, const LatLon& position, std::string& standId);
+// The distance (nm) from position to the closest stand of the airport's stand
+// file, its id into standId; 100 when there is none. The parking answers it
+// (gf_readDestApfForClosestStand) and installs itself at start; until then no
+// stand is known.
+using ClosestStandLookup = double (*)(const Airport& airport, const LatLon& position, std::string& standId);
+void gf_setClosestStandLookup(ClosestStandLookup lookup);
 
 } // namespace apv

@@ -12,14 +12,14 @@
 #include <map>
 #include <random>
 
-// The parking's stand look-up this test binary links instead of the real one.
+// The parking's stand look-up, installed in place of the real one.
 namespace apv {
 namespace fake {
 std::map<std::string, std::pair<double, std::string>> closestStands;
 std::vector<std::string> standQueries;
 } // namespace fake
 
-double gf_readDestApfForClosestStand(const Airport& airport, const LatLon&, std::string& standId)
+double lf_fakeClosestStand(const Airport& airport, const LatLon&, std::string& standId)
 {
     fake::standQueries.push_back(airport.code);
     auto it = fake::closestStands.find(airport.code);
@@ -53,6 +53,11 @@ Airport lf_airportAt(const std::string& code, double nm)
 // otherwise (scanned whole).
 class Closest : public test::WorkFolder, public testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override
+    {
+        test::WorkFolder::SetUp();
+        gf_setClosestStandLookup(lf_fakeClosestStand);
+    }
     void use(std::vector<Airport> list)
     {
         airports = std::move(list);
@@ -210,7 +215,14 @@ struct World {
     }
 };
 
-class ClosestIndex : public test::WorkFolder {};
+class ClosestIndex : public test::WorkFolder {
+protected:
+    void SetUp() override
+    {
+        test::WorkFolder::SetUp();
+        gf_setClosestStandLookup(lf_fakeClosestStand);
+    }
+};
 
 TEST_F(ClosestIndex, FindsWhatAScanOfEveryAirportFinds)
 {
