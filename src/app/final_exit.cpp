@@ -64,20 +64,6 @@ void lf_logOut()
     lastEpochTimePar.set(static_cast<int>(gf_systemNow()));
 }
 
-// What the run put into the simulator is removed while the link still runs.
-void lf_removeRunAircraft()
-{
-    gf_removeAllLive();
-    gf_removeAllStatics();
-    while (!objectIdsToRemove.empty()) {
-        {
-            std::lock_guard lock(simConnectMutex);
-            removeQueue.push_back(objectIdsToRemove.front());
-        }
-        objectIdsToRemove.pop_front();
-    }
-}
-
 void lf_stopSimLink()
 {
     if (!simConnectThread.joinable())
@@ -123,6 +109,9 @@ bool lf_exitWork(ExitReason reason)
     // plan folder belong to the run's own thread: it ends first, so that
     // nothing below runs beside an engine tick or a login. A run that does not
     // end keeps them all; the readers are only told to stop.
+    // What the run put into the simulator leaves while the link still runs;
+    // the main loop removes it on its own thread.
+    gf_raiseRequest(runAircraftRemovalRequested);
     const bool runEnded = gf_endRunThread(runEndLimit);
     if (runEnded) {
         lf_logOut();
@@ -132,8 +121,9 @@ bool lf_exitWork(ExitReason reason)
         gf_logWarning("The run has not ended: its login, its aircraft and the simulator link are left as they are");
     }
     lifecycleSleep(500ms);
-    if (runEnded)
-        lf_removeRunAircraft();
+    // A run that ended before its loop took the request leaves it here.
+    if (runEnded && gf_takeRequest(runAircraftRemovalRequested))
+        gf_removeRunAircraft();
     lifecycleSleep(1s);
     if (reason == ExitReason::SYSTEM_ERROR)
         lifecycleSleep(5s);
@@ -211,6 +201,7 @@ void lf_resetRunState(bool keepScans)
     blockListChanged = false;
     waitingForSimulator = true;
     callsignLookupRequested = false;
+    runAircraftRemovalRequested = false;
     callsign2ObjectIdPar.assign("");
     lf_clearEditText(callsign2ObjectIdPar.controlId);
     gf_resetMainLoopState();

@@ -120,6 +120,8 @@ void mainLoop()
             if (runEndRequested)
                 break;
         }
+        // The exit may have asked after this loop's last look.
+        lf_serveRunAircraftRemoval();
     } catch (...) {
         lf_handleException("mainLoop");
     }

@@ -65,8 +65,10 @@ void lf_quarterMinuteTasks(int n);
 void lf_otherSecondTasks(int n);
 // A pending "Re-read" request.
 void lf_reReadParkAirports();
-// Engine work that a window control asked for.
+// Engine work that a window control (or the exit) asked for.
 void lf_serveWindowRequests();
+// The exit's removal of the run's aircraft, when it was asked for.
+void lf_serveRunAircraftRemoval();
 // Back to the state of a new run (restart).
 void gf_resetMainLoopState();
 

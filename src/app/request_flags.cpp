@@ -12,6 +12,7 @@ std::atomic<bool> parkTrafficOnlyChanged{false};
 std::atomic<bool> trimToMaxLiveRequested{false};
 std::atomic<bool> navLightsChangeRequested{false};
 std::atomic<bool> timeShiftRemovalRequested{false};
+std::atomic<bool> runAircraftRemovalRequested{false};
 std::atomic<bool> autoRangeRequested{false};
 std::atomic<bool> apfParametersChanged{false};
 

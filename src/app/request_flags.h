@@ -33,6 +33,11 @@ extern std::atomic<bool> navLightsChangeRequested;
 // queued creations), remove every static, and recompute the parking.
 extern std::atomic<bool> timeShiftRemovalRequested;
 
+// The exit: every aircraft of the run leaves the simulator. The main loop
+// serves it while it runs (also as it ends); the exit thread takes it itself
+// only once the run's thread has ended, when the data is no one else's.
+extern std::atomic<bool> runAircraftRemovalRequested;
+
 // AUTO_RANGE was switched on: choose the range now (it reads the user
 // position and the park airports, which belong to the main loop's thread).
 extern std::atomic<bool> autoRangeRequested;

@@ -4,6 +4,7 @@
 #include "app/live_removal.h"
 #include "app/request_flags.h"
 #include "engine/engine_data.h"
+#include "engine/creation_gate.h"
 #include "engine/removals.h"
 #include "foundation/settings.h"
 #include "simlink/queues.h"
@@ -33,8 +34,15 @@ void lf_removeForTimeShift()
 
 } // namespace
 
+void lf_serveRunAircraftRemoval()
+{
+    if (gf_takeRequest(runAircraftRemovalRequested))
+        gf_removeRunAircraft();
+}
+
 void lf_serveWindowRequests()
 {
+    lf_serveRunAircraftRemoval();
     if (gf_takeRequest(trimToMaxLiveRequested))
         gf_trimToMaxLive();
     if (gf_takeRequest(navLightsChangeRequested))

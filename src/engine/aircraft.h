@@ -11,6 +11,7 @@
 #include "livetraffic/traffic_records.h"
 #include "refdata/dbase.h"
 #include "simlink/commands.h"
+#include "simlink/sim_results.h"
 
 #include <cmath>
 #include <cstdint>
@@ -84,7 +85,7 @@ struct AiAircraft : AircraftInfo {
     std::int32_t flapsIndex = 4;    // last flaps step sent; 4: none yet
     bool atCargoStand = false;
     bool fromPt = false;            // static from the service's parked traffic
-    bool removeWhenCreated = false; // must go as soon as its object is active
+    bool removeWhenCreated = false; // must go as soon as the simulator has made its object
     bool erase = false;             // leaves its vector at the next compaction
 };
 
@@ -105,7 +106,19 @@ struct Act : AiAircraft {
 
     // Creation and re-creation.
     void placeInSim();
+    // Sets liveryTitle (from the hex id's earlier title or the matching); false when none was found.
+    bool lookUpLivery();
+    // The first track point lies near the user aircraft and its course passes close to it.
+    bool pathNearUserAircraft() const;
+    // Binds the simulator object of a LiveCreated result; false when the id is refused.
+    bool liveAIAdded(const SimResult& result);
+    // Writes the object's flight plan file and hands it to the simulator.
+    void startFlightPlan();
     void recreateForLiveryChange();
+    // The simulator reports the airborne act on the ground.
+    void landed();
+    // A cargo act at a stand without the cargo attribute gives the stand that attribute.
+    void markCargoStand();
 
     // True when it removed the static: the static's stand lies within
     // 1.1 x the sum of both half spans of this act's pose.

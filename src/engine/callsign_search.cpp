@@ -1,6 +1,8 @@
+// The callsign search of the window and the callsign-to-object-id file.
 #include "engine/callsign_search.h"
 
 #include "shell/main_window.h"
+#include "shell/setting_values.h"
 #include "shell/status_line.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
@@ -46,6 +48,19 @@ void gf_findCallsign()
     mainWindow.objectIdText = std::string();
     gf_invalidateRegion(settingsPanel);
     gf_showMessage(fmt::format("callsign \"{}\" is unknown", wanted), true);
+}
+
+void gf_forgetSearchedObject(std::uint32_t objectId)
+{
+    if (objectId == 0 || callsignSearchObjectId != objectId)
+        return;
+    callsignSearchObjectId = 0;
+    mainWindow.objectIdText = std::string();
+    gf_invalidateRegion(settingsPanel);
+    if (!callsign2ObjectIdPar.empty()) {
+        callsign2ObjectIdPar.assign("");
+        gf_showTextValue(callsign2ObjectIdPar);
+    }
 }
 
 void gf_writeCallsignObjectIds()

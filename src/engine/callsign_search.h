@@ -12,5 +12,9 @@ extern std::uint32_t callsignSearchObjectId;
 void gf_findCallsign();
 // Callsign2ObjectId.txt of every act in the simulator.
 void gf_writeCallsignObjectIds();
+// The object the search found goes: the search points at nothing, the text
+// next to the box and a typed callsign are emptied. Nothing for another
+// object or for 0.
+void gf_forgetSearchedObject(std::uint32_t objectId);
 
 } // namespace apv

@@ -1,6 +1,8 @@
 // The engine's collections.
 #include "engine/engine_data.h"
 
+#include "engine/stand_occupancy.h"
+
 #include <algorithm>
 
 namespace apv {
@@ -14,7 +16,7 @@ std::deque<std::uint32_t> objectIdsToRemove;
 std::vector<SimResult> newObjectQueue;
 std::vector<std::string> removedGhostCallsigns;
 std::list<std::uint32_t> identityCheckQueue;
-std::unordered_map<std::uint32_t, std::string> hexIdLiveries;
+std::unordered_map<std::uint32_t, std::string_view> hexIdLiveries;
 std::map<std::string, int> unmatchedTypes;
 
 namespace {
@@ -26,10 +28,36 @@ Aircraft* lf_byHexId(std::vector<Aircraft>& list, std::uint32_t hexId)
     return found == list.end() ? nullptr : &*found;
 }
 
+template <class Aircraft>
+Aircraft* lf_byObjectId(std::vector<Aircraft>& list, std::uint32_t objectId)
+{
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const Aircraft& a) { return a.objectId == objectId; });
+    return found == list.end() ? nullptr : &*found;
+}
+
+template <class Aircraft>
+void lf_drop(std::vector<Aircraft>& list, Aircraft& record)
+{
+    gf_freeStandOf(record);
+    Aircraft& last = list.back();
+    if (&record != &last)
+        record = std::move(last);
+    list.pop_back();
+}
+
 } // namespace
 
 Act* gf_actByHexId(std::uint32_t hexId) { return lf_byHexId(acts, hexId); }
 
 AiAircraft* gf_staticByHexId(std::uint32_t hexId) { return lf_byHexId(statics, hexId); }
+
+Act* gf_actByObjectId(std::uint32_t objectId) { return lf_byObjectId(acts, objectId); }
+
+AiAircraft* gf_staticByObjectId(std::uint32_t objectId) { return lf_byObjectId(statics, objectId); }
+
+void gf_dropRecord(std::vector<Act>& list, Act& record) { lf_drop(list, record); }
+
+void gf_dropRecord(std::vector<AiAircraft>& list, AiAircraft& record) { lf_drop(list, record); }
 
 } // namespace apv

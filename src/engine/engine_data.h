@@ -12,6 +12,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,13 +35,23 @@ extern std::vector<SimResult> newObjectQueue;
 extern std::vector<std::string> removedGhostCallsigns;
 // Hex ids of live aircraft whose identity is to be checked against the statics.
 extern std::list<std::uint32_t> identityCheckQueue;
-// The livery title chosen for each hex id.
-extern std::unordered_map<std::uint32_t, std::string> hexIdLiveries;
+// The livery title chosen for each hex id: views into the livery catalogue,
+// which outlives the run (emptied with the engine at a restart).
+extern std::unordered_map<std::uint32_t, std::string_view> hexIdLiveries;
 // Aircraft texts no livery was found for, ordered by text.
 extern std::map<std::string, int> unmatchedTypes;
 
 // The first act or static with the hex id, or null.
 Act* gf_actByHexId(std::uint32_t hexId);
 AiAircraft* gf_staticByHexId(std::uint32_t hexId);
+// The first act or static with the simulator object id, or null.
+Act* gf_actByObjectId(std::uint32_t objectId);
+AiAircraft* gf_staticByObjectId(std::uint32_t objectId);
+
+// Takes the record (an element of acts or statics) out of its vector at once,
+// the vector's last record moving into its place; the stand it occupied is
+// freed first. A caller walking the vector must look at the same index again.
+void gf_dropRecord(std::vector<Act>& list, Act& record);
+void gf_dropRecord(std::vector<AiAircraft>& list, AiAircraft& record);
 
 } // namespace apv

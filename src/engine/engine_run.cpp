@@ -1,10 +1,12 @@
 // The engine's start of a run and its reset before a restart.
 #include "engine/engine_data.h"
 #include "engine/engine_tick.h"
+#include "engine/parked_limits.h"
 #include "engine/traffic_handover.h"
 #include "foundation/paths.h"
 #include "livetraffic/qnh.h"
 #include "livetraffic/traffic_client.h"
+#include "parking/learning.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
 #include "parking/stands.h"
@@ -28,6 +30,7 @@ constexpr std::size_t newObjectsRoom = 128;
 constexpr std::size_t awaitingRoom = 64;
 constexpr std::size_t planRoom = 256;
 constexpr std::size_t ghostsRoom = 64;
+constexpr std::size_t liveStayersRoom = 256;
 
 // Test and removal throw the file-system error: a file that cannot go is no
 // state to run in.
@@ -61,7 +64,9 @@ void gf_startEngine()
     }
     actsAwaitingCreation.reserve(awaitingRoom);
     parkingPlan.reserve(planRoom);
+    liveStayers.reserve(liveStayersRoom);
     removedGhostCallsigns.reserve(ghostsRoom);
+    removedGhostCallsigns.clear();
     lf_deleteCallsignFile();
 }
 
@@ -91,12 +96,14 @@ void gf_clearEngine()
     objectIdsToRemove.clear();
     liveCreationRequests.clear();
     staticCreationRequests.clear();
+    liveStayers.clear();
     statics.clear();
     // Only the slot's swap holds its mutex: it is never held with another lock.
     gf_takeTrafficBatch();
     lf_deleteCallsignFile();
     if (staticParkingBusy.exchange(false))
         gf_invalidateRegion(parkingBand);
+    recentLearning.clear();
     acts.clear();
     {
         std::lock_guard lock(userStandMutex);

@@ -1,35 +1,32 @@
+// The removal of an act or a static, and the rules on statics and ghosts that
+// remove aircraft.
 #include "engine/removals.h"
 
-#include "shell/main_window.h"
+#include "engine/callsign_search.h"
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
+#include "engine/stand_occupancy.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "parking/park_airports.h"
+#include "parking/stand_choice.h"
 #include "parking/stands.h"
-#include "simlink/queues.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <mutex>
 
 namespace apv {
 
 namespace {
 
-constexpr double liveParkedMargin = 1.1;
-
-Stand* lf_standOf(std::uint32_t standId)
-{
-    const auto found = std::find_if(stands.begin(), stands.end(),
-                                    [&](const Stand& s) { return static_cast<std::uint32_t>(s.id) == standId; });
-    return found == stands.end() ? nullptr : &*found;
-}
-
 template <class Aircraft>
 void lf_eraseMarked(std::vector<Aircraft>& list)
 {
+    for (const Aircraft& a : list)
+        if (a.erase)
+            gf_freeStandOf(a);
     list.erase(std::remove_if(list.begin(), list.end(), [](const Aircraft& a) { return a.erase; }), list.end());
 }
 
@@ -39,90 +36,93 @@ std::string gf_standText(std::uint32_t standId)
 {
     if (standId == 0)
         return "sid==0?";
-    const Stand* stand = lf_standOf(standId);
+    const Stand* stand = gf_standWithId(standId);
     return stand == nullptr ? "unknown" : stand->name;
 }
 
 void gf_removeAct(AiAircraft& aircraft)
 {
-    if (aircraft.simState != SimState::NotCreated && aircraft.objectId != 0) {
-        objectIdsToRemove.push_back(aircraft.objectId);
-        if (mainWindow.objectIdText.get() == fmt::format("= {}", aircraft.objectId))
-            mainWindow.objectIdText = std::string();
+    if (aircraft.simState == SimState::Removing)
+        return;
+    gf_freeStandOf(aircraft);
+    switch (aircraft.simState) {
+    case SimState::NotCreated:
+        aircraft.erase = true;
+        return;
+    case SimState::Creating:
+        if (aircraft.objectId != 0)
+            break;
+        // Still queued: it leaves with its request, and no object ever comes.
+        if (gf_dropQueuedCreationOf(aircraft)) {
+            aircraft.simState = SimState::Removing;
+            aircraft.erase = true;
+            return;
+        }
+        // On its way: the simulator's report binds the object and removes it at once.
+        aircraft.removeWhenCreated = true;
+        return;
+    case SimState::Recreating:
+        // Its object's removal is queued already; the report drops the record.
+        aircraft.simState = SimState::Removing;
+        gf_forgetSearchedObject(aircraft.objectId);
+        return;
+    default:
+        break;
     }
-    if (Stand* stand = lf_standOf(aircraft.standId))
-        stand->occupied = false;
     aircraft.simState = SimState::Removing;
-    aircraft.erase = true;
-}
-
-bool gf_dropQueuedLiveCreation(const std::string& callsign)
-{
-    const auto ofCallsign = [&](const CreationRequest& r) { return r.callsign == callsign; };
-    // The engine's own queue, then what the link has not sent yet.
-    const auto waiting = liveCreationRequests.size();
-    liveCreationRequests.erase(std::remove_if(liveCreationRequests.begin(), liveCreationRequests.end(), ofCallsign),
-                               liveCreationRequests.end());
-    bool found = liveCreationRequests.size() != waiting;
-    {
-        std::lock_guard lock(simConnectMutex);
-        const auto before = createQueue.size();
-        createQueue.erase(std::remove_if(createQueue.begin(), createQueue.end(), ofCallsign), createQueue.end());
-        found = found || createQueue.size() != before;
-    }
-    // Flagged, not moved: the exit's walk over the acts must see every one once.
-    if (found)
-        for (Act& act : acts)
-            if (act.callsign == callsign && act.simState == SimState::Creating)
-                act.erase = true;
-    return found;
+    gf_forgetSearchedObject(aircraft.objectId);
+    if (aircraft.objectId != 0)
+        objectIdsToRemove.push_back(aircraft.objectId);
+    else
+        gf_logWarning(fmt::format("removing act {} with objectId=0 ?", aircraft.longDisplayText()));
 }
 
 void gf_removeAllStatics()
 {
-    for (AiAircraft& s : statics)
-        gf_removeAct(s);
-}
-
-void gf_trimToMaxLive()
-{
-    const int maxLive = maxLivePar.value;
-    if (maxLive < 0)
-        return;
-    std::vector<Act*> inSim;
-    for (Act& act : acts)
-        if (act.simState == SimState::InSim)
-            inSim.push_back(&act);
-    if (static_cast<int>(inSim.size()) <= maxLive)
-        return;
-    const LatLon user = parkAirport.code.empty() ? LatLon{} : parkAirport.position();
-    std::sort(inSim.begin(), inSim.end(), [&](const Act* a, const Act* b) {
-        return gf_distanceNm(user, a->poseLatLon()) > gf_distanceNm(user, b->poseLatLon());
-    });
-    for (std::size_t i = 0; i < inSim.size() - static_cast<std::size_t>(maxLive); ++i)
-        gf_removeAct(*inSim[i]);
+    // A drop moves the last static into the dropped one's place: the walk
+    // starts again, and what it has handled it passes over the next time.
+    for (std::size_t i = 0; i < statics.size();) {
+        AiAircraft& s = statics[i];
+        if (s.simState == SimState::InSim) {
+            gf_removeAct(s);
+        } else if (s.simState == SimState::Creating && !s.removeWhenCreated) {
+            if (gf_dropQueuedStaticCreation(s.callsign)) {
+                i = 0;
+                continue;
+            }
+            gf_removeAct(s);
+        }
+        ++i;
+    }
 }
 
 void gf_clearReservedStand()
 {
-    const auto found =
-        std::find_if(stands.begin(), stands.end(), [](const Stand& s) { return s.name == reservedStand; });
-    if (found == stands.end())
+    const Stand* stand = gf_findStandByName(reservedStand);
+    if (stand == nullptr)
         return;
+    const auto id = static_cast<std::uint32_t>(stand->id);
     for (AiAircraft& s : statics)
-        if (s.standId == static_cast<std::uint32_t>(found->id) && !s.erase)
+        if (s.simState == SimState::InSim && s.standId == id) {
             gf_removeAct(s);
+            return;
+        }
     for (Act& act : acts)
-        if (act.standId == static_cast<std::uint32_t>(found->id) && act.phase == ActPhase::Parked && !act.erase)
+        if (act.simState == SimState::InSim && act.phase == ActPhase::Parked && act.standId == id) {
             gf_removeAct(act);
+            return;
+        }
 }
 
 void gf_removeStaticTwinOfLive(const Act& act)
 {
+    if (!act.onGround || act.simState != SimState::InSim)
+        return;
+    const std::string staticCallsign = act.callsign + "*";
     for (AiAircraft& s : statics) {
-        if (s.erase)
+        if (s.simState != SimState::InSim)
             continue;
-        const bool sameCallsign = !act.callsign.empty() && s.callsign == act.callsign + "*";
+        const bool sameCallsign = !act.callsign.empty() && s.callsign == staticCallsign;
         const bool sameRegistration = !act.registration.empty() && s.registration == act.registration;
         if (sameCallsign || sameRegistration) {
             gf_removeAct(s);
@@ -161,24 +161,6 @@ bool gf_replaceBySameIdentity(const Act& act, const std::string& trimmed, bool a
         return true;
     }
     return false;
-}
-
-// The distances to the user aircraft come with the engine's motion.
-void gf_removeCollidingWithUser() {}
-
-bool gf_removeNearUserAircraft(Act& /*act*/) { return false; }
-
-bool Act::removeForCollisionWithLive(AiAircraft& parked) const
-{
-    if (parked.simState != SimState::InSim)
-        return false;
-    if (gf_distanceNm(poseLatLon(), parked.standPosition) > liveParkedMargin * (halfSpan + parked.halfSpan))
-        return false;
-    if (logPar.value)
-        gf_log(fmt::format("{:8}: {:8} removed for collision avoidance with live {}",
-                           gf_standText(parked.standId), parked.callsign, callsign));
-    gf_removeAct(parked);
-    return true;
 }
 
 void lf_removeGhost(Act& ghost, const std::string& original)

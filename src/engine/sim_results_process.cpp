@@ -1,16 +1,19 @@
-// The simulator's results worked by the engine: creations bind their
-// object, removals let the record go or bring a re-created act back, failed
-// creations drop it. The 200-tick wait, the activation and the flight plans
-// come with the engine's binding.
+// The simulator's results worked by the engine: creations bind their object,
+// removals let the record go or bring a re-created act back, ground data and
+// centres of gravity set heights, blocked callsigns and failed creations
+// drop their aircraft.
 #include "engine/sim_results_process.h"
 
+#include "engine/callsign_search.h"
 #include "engine/engine_data.h"
 #include "engine/engine_ticks.h"
+#include "engine/object_binding.h"
 #include "engine/performance.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
 #include "simlink/flight_plan.h"
+#include "simlink/livery_reports.h"
 #include "simlink/queues.h"
 
 #include <fmt/format.h>
@@ -23,62 +26,96 @@ namespace apv {
 
 namespace {
 
-template <class Aircraft>
-Aircraft* lf_byObjectId(std::vector<Aircraft>& list, std::uint32_t objectId)
+constexpr double lowestStaticCg = 1;
+constexpr double highestStaticCg = 35;
+constexpr double lowestStaticPitch = -0.017453292519943295; // -1 degree
+constexpr double highestStaticPitch = 0.04363323129985824;  // 2.5 degrees
+constexpr double usualStaticPitch = 0.012217304763960306;   // 0.7 degrees
+
+void lf_onGroundData(const SimResult& r)
 {
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const Aircraft& a) { return a.objectId == objectId; });
-    return found == list.end() ? nullptr : &*found;
+    Act* act = gf_actByObjectId(r.objectId);
+    if (act == nullptr)
+        return;
+    if (r.value == 1 && !act->onGround && act->takeOffCountdown <= 1)
+        act->landed();
+    act->heightAboveGround = r.b;
+    if (act->onGround || act->takeOffCountdown >= 2)
+        act->pose.altitude = act->staticCgHeight + r.a;
 }
 
-// The last element moves into its place.
-template <class Aircraft>
-void lf_dropRecord(std::vector<Aircraft>& list, Aircraft& record)
+void lf_onStaticCg(const SimResult& r)
 {
-    Aircraft& last = list.back();
-    if (&record != &last)
-        record = std::move(last);
-    list.pop_back();
+    Act* act = gf_actByObjectId(r.objectId);
+    if (act == nullptr)
+        return;
+    if (r.a >= lowestStaticCg && r.a <= highestStaticCg)
+        act->staticCgHeight = r.a;
+    else
+        gf_logWarning(fmt::format("{}: static CG {:.1F}ft wrong?", act->longDisplayText(), r.a));
+    act->staticPitch = r.b <= lowestStaticPitch || r.b > highestStaticPitch ? usualStaticPitch : r.b;
 }
 
-void lf_dispatchSimResult(const SimResult& result)
+// The record leaves before the livery is recorded, so that the error the
+// twentieth refusal raises leaves no record behind waiting for an object.
+template <class Aircraft>
+void lf_creationFailed(std::vector<Aircraft>& list, Aircraft* record, std::uint32_t hexId)
 {
-    switch (result.kind) {
+    if (record == nullptr || record->simState != SimState::Creating || record->objectId != 0) {
+        gf_logWarning(fmt::format("creation failed for hex id {}, which no aircraft being created has", hexId));
+        return;
+    }
+    const AircraftInfo failed = *record;
+    gf_dropRecord(list, *record);
+    gf_liveryNotCreated(failed);
+}
+
+void lf_dispatchSimResult(const SimResult& r)
+{
+    switch (r.kind) {
     case SimResultKind::LiveCreated:
-        if (Act* act = gf_actByHexId(result.value)) {
-            act->objectId = result.objectId;
-            act->simState = SimState::InSim;
-        }
-        break;
     case SimResultKind::StaticCreated:
-        if (AiAircraft* s = gf_staticByHexId(result.value)) {
-            s->objectId = result.objectId;
-            s->simState = SimState::InSim;
-        }
+        lf_onObjectCreated(r);
         break;
     case SimResultKind::Removed:
-        lf_onObjectRemoved(result.objectId);
-        break;
-    case SimResultKind::CreateFailed:
-        if (result.value > static_cast<std::uint32_t>(maxStaticHexId)) {
-            if (Act* act = gf_actByHexId(result.value))
-                lf_dropRecord(acts, *act);
-        } else if (AiAircraft* s = gf_staticByHexId(result.value)) {
-            lf_dropRecord(statics, *s);
-        }
+        lf_onObjectRemoved(r.objectId);
         break;
     case SimResultKind::AiGroundData:
+        lf_onGroundData(r);
+        break;
     case SimResultKind::StaticCg:
+        lf_onStaticCg(r);
+        break;
     case SimResultKind::CallsignBlocked:
+        for (Act& act : acts)
+            if (lf_removeBlocked(act, r.value))
+                break;
+        break;
+    case SimResultKind::CreateFailed:
+        if (r.value > static_cast<std::uint32_t>(maxStaticHexId))
+            lf_creationFailed(acts, gf_actByHexId(r.value), r.value);
+        else
+            lf_creationFailed(statics, gf_staticByHexId(r.value), r.value);
         break;
     }
+}
+
+void lf_deleteFlightPlan(std::uint32_t objectId)
+{
+    const std::filesystem::path plan = flightPlanFolder / gf_flightPlanPath(objectId);
+    if (std::filesystem::exists(plan))
+        std::filesystem::remove(plan);
 }
 
 } // namespace
 
 std::uint32_t lf_onObjectRemoved(std::uint32_t objectId)
 {
-    if (Act* act = lf_byObjectId(acts, objectId)) {
+    if (objectId == 0)
+        return 0;
+    // An object that is gone is not waited for any more.
+    std::erase_if(newObjectQueue, [&](const SimResult& e) { return e.objectId == objectId; });
+    if (Act* act = gf_actByObjectId(objectId)) {
         if (act->simState == SimState::Recreating) {
             act->simState = SimState::NotCreated;
             act->recreated = true;
@@ -87,19 +124,31 @@ std::uint32_t lf_onObjectRemoved(std::uint32_t objectId)
             act->objectId = 0;
             return objectId;
         }
-        if (act->flightPlanSet) {
-            const std::filesystem::path plan = flightPlanFolder / gf_flightPlanPath(objectId);
-            if (std::filesystem::exists(plan))
-                std::filesystem::remove(plan);
-        }
-        lf_dropRecord(acts, *act);
+        if (act->flightPlanSet)
+            lf_deleteFlightPlan(objectId);
+        gf_forgetSearchedObject(objectId);
+        gf_dropRecord(acts, *act);
         return 0;
     }
-    if (AiAircraft* s = lf_byObjectId(statics, objectId)) {
-        lf_dropRecord(statics, *s);
+    if (AiAircraft* s = gf_staticByObjectId(objectId)) {
+        gf_dropRecord(statics, *s);
         return 0;
     }
     return objectId;
+}
+
+bool lf_removeBlocked(Act& act, std::uint32_t hexId)
+{
+    if (act.hexId != hexId)
+        return false;
+    if (act.simState == SimState::NotCreated) {
+        gf_log(fmt::format("{} will be removed from buffer while blocked", act.longDisplayText()));
+        act.erase = true;
+    } else if (act.simState == SimState::InSim) {
+        gf_log(fmt::format("{} removed from simulator immediately while blocked", act.longDisplayText()));
+        gf_removeAct(act);
+    }
+    return true;
 }
 
 void Act::recreateForLiveryChange()
@@ -132,9 +181,22 @@ void Act::recreateForLiveryChange()
 void gf_processSimResults()
 {
     std::lock_guard lock(simResultsMutex);
-    for (const SimResult& result : simResults)
-        lf_dispatchSimResult(result);
-    simResults.clear();
+    // A result that throws (the refusal that ends the livery list) is done
+    // with like those before it: none of them is worked twice.
+    std::size_t done = 0;
+    struct DropDone {
+        std::size_t& count;
+        ~DropDone() { simResults.erase(simResults.begin(), simResults.begin() + static_cast<std::ptrdiff_t>(count)); }
+    } dropDone{done};
+    while (done < simResults.size()) {
+        const SimResult r = simResults[done++];
+        lf_dispatchSimResult(r);
+    }
+    bool anyFinished = false;
+    for (SimResult& entry : newObjectQueue)
+        lf_processNewObject(entry, anyFinished);
+    if (anyFinished)
+        std::erase_if(newObjectQueue, [](const SimResult& e) { return e.count == newObjectFinished; });
 }
 
 } // namespace apv

@@ -74,7 +74,16 @@ bool lf_refused(const Act& act, const LiveRecord& record)
     return act.extrapolationCount <= 0 && lf_repeatedPosition(last, record.point, dt);
 }
 
-bool lf_categoryEnabled(int category)
+// The traffic reader asks too, while the simulator link may change it.
+double lf_parkAirportElevation()
+{
+    std::lock_guard lock(parkAirportsMutex);
+    return parkAirport.code.empty() ? noAirportElevation : parkAirport.alt;
+}
+
+} // namespace
+
+bool gf_categoryEnabled(int category)
 {
     switch (category) {
     case Buzjets:
@@ -87,14 +96,14 @@ bool lf_categoryEnabled(int category)
     }
 }
 
-// The traffic reader asks too, while the simulator link may change it.
-double lf_parkAirportElevation()
+void gf_setCategoryRates(AircraftInfo& info, int category)
 {
-    std::lock_guard lock(parkAirportsMutex);
-    return parkAirport.code.empty() ? noAirportElevation : parkAirport.alt;
+    info.category = category;
+    info.defaultTurnRate = gf_byCategory(turnRateByCategory, category);
+    info.turnRate = info.defaultTurnRate;
+    info.maxAltitudeRate = gf_byCategory(maxAltitudeRateByCategory, category);
+    info.pushBackSpeed = gf_byCategory(pushBackSpeedByCategory, category);
 }
-
-} // namespace
 
 TrafficRecordSink& gf_trafficRecordSink()
 {
@@ -130,18 +139,14 @@ bool lf_updateActFromRecord(Act& act, LiveRecord& record)
 void lf_createAct(LiveRecord& record)
 {
     const int c = gf_aircraftCategory(record.type);
-    if (!lf_categoryEnabled(c) || !lf_isCreatableAltitude(record))
+    if (!gf_categoryEnabled(c) || !lf_isCreatableAltitude(record))
         return;
     record.callsign1 = record.callsign;
     record.callsign2.clear();
     record.coupledLookedUp = false;
     AircraftInfo info = gf_makeAircraftInfo(record);
-    info.category = c;
     info.hexId = record.hexId;
-    info.defaultTurnRate = gf_byCategory(turnRateByCategory, c);
-    info.turnRate = info.defaultTurnRate;
-    info.maxAltitudeRate = gf_byCategory(maxAltitudeRateByCategory, c);
-    info.pushBackSpeed = gf_byCategory(pushBackSpeedByCategory, c);
+    gf_setCategoryRates(info, c);
     acts.emplace_back(std::move(info), record.point, record.timestamp);
 }
 

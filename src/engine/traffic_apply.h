@@ -26,6 +26,11 @@ void lf_createAct(LiveRecord& record);
 // airport's elevation (-1000 ft without a park airport).
 bool lf_isCreatableAltitude(const LiveRecord& record);
 
+// Buzjets, Large and Heavy always; Light, Rotorcraft and HighPerf by their settings.
+bool gf_categoryEnabled(int category);
+// The category and its turn rates, climb limit and push-back speed.
+void gf_setCategoryRates(AircraftInfo& info, int category);
+
 // For the traffic reader's own tests: when set, records go here instead of to the acts.
 using TrafficRecordSink = std::function<void(LiveRecord&)>;
 TrafficRecordSink& gf_trafficRecordSink();

@@ -38,6 +38,10 @@ struct Stand {
     double heading = 0; // radians
     double radius = 0;  // nautical miles
     std::int32_t id = 0; // 1..n in the order of stands; 0 until numbered
+    // Hex id of the live aircraft that occupies it (0: none). It and occupied
+    // change together, through gf_occupyStand and gf_freeStandOf only, so
+    // that only the aircraft standing there frees the stand.
+    std::uint32_t occupant = 0;
     bool manual = false;        // added by hand in a learned file
     bool radiusChanged = false; // differs from the archived file
     bool cargoChanged = false;

@@ -402,13 +402,13 @@ TEST_F(MainLoopTest, IdentityCheckDropsAnEntryWhoseActIsGone)
 
     second(1);
     EXPECT_EQ(identityCheckQueue, (std::list<std::uint32_t>{20002}));
-    EXPECT_FALSE(statics[1].erase);
+    EXPECT_EQ(statics[1].simState, SimState::InSim);
 
     second(2);
     EXPECT_TRUE(identityCheckQueue.empty());
     EXPECT_TRUE(acts[0].coupledLookedUp);
-    EXPECT_FALSE(statics[0].erase);
-    EXPECT_TRUE(statics[1].erase);
+    EXPECT_EQ(statics[0].simState, SimState::InSim);
+    EXPECT_EQ(statics[1].simState, SimState::Removing);
     EXPECT_EQ(objectIdsToRemove, (std::deque<std::uint32_t>{502}));
 }
 
@@ -423,10 +423,12 @@ TEST_F(MainLoopTest, BlockedCallsignRemovesTheFirstActInTheSimulator)
     acts[2].objectId = 701;
     blockCallsignPar.assign("DLH4");
     blockListChanged = true;
+    // They stand where the user aircraft is: only the blocked callsign may remove one.
+    collisionUserAirPar.value = false;
     second(1);
-    EXPECT_FALSE(acts[0].erase);
-    EXPECT_TRUE(acts[1].erase);
-    EXPECT_FALSE(acts[2].erase);
+    EXPECT_EQ(acts[0].simState, SimState::Creating);
+    EXPECT_EQ(acts[1].simState, SimState::Removing);
+    EXPECT_EQ(acts[2].simState, SimState::InSim);
     EXPECT_FALSE(blockListChanged.load());
 }
 

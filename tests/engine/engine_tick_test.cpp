@@ -258,17 +258,19 @@ TEST_F(EngineTick, AQueuedCreationIsDroppedWithItsAct)
         std::lock_guard lock(simConnectMutex);
         createQueue.push_back(liveCreationRequests.back());
     }
-    EXPECT_TRUE(gf_dropQueuedLiveCreation("BAW2"));
+    // The callsign handed over is the act's own, which the drop overwrites.
+    EXPECT_TRUE(gf_dropQueuedLiveCreation(acts[1].callsign));
     ASSERT_EQ(liveCreationRequests.size(), 2U);
     EXPECT_EQ(liveCreationRequests[0].hexId, 20001);
     EXPECT_EQ(liveCreationRequests[1].hexId, 20003);
-    // Every act stays in its place until the compaction: a walk over acts sees each once.
-    ASSERT_EQ(acts.size(), 3U);
-    EXPECT_TRUE(acts[1].erase);
-    EXPECT_FALSE(acts[0].erase || acts[2].erase);
+    // The act leaves at once, the last one taking its place.
+    ASSERT_EQ(acts.size(), 2U);
+    EXPECT_EQ(acts[0].hexId, 20001U);
+    EXPECT_EQ(acts[1].hexId, 20003U);
     // Handed to the link but not sent yet: dropped there too.
-    EXPECT_TRUE(gf_dropQueuedLiveCreation("DLH20003"));
-    EXPECT_TRUE(acts[2].erase);
+    EXPECT_TRUE(gf_dropQueuedLiveCreation(acts[1].callsign));
+    ASSERT_EQ(acts.size(), 1U);
+    EXPECT_EQ(acts[0].hexId, 20001U);
     EXPECT_FALSE(gf_dropQueuedLiveCreation("NONE"));
     std::lock_guard lock(simConnectMutex);
     EXPECT_TRUE(createQueue.empty());

@@ -61,6 +61,9 @@ protected:
                 json line = airborneLine(id, static_cast<double>(now) - 24 + 6 * b, 52.0 + 0.0005 * i + 0.0002 * b);
                 line[13] = fmt::format("KLM{}", 1000 + i);
                 lines[id] = line;
+                // A livery known for each, so that the gate places the acts
+                // (and keeps them, with no simulator to create them).
+                hexIdLiveries[0x400000U + static_cast<std::uint32_t>(i)] = "Boeing 737-800 KLM";
             }
             buffers[names[b]] = lines;
         }
