@@ -66,8 +66,6 @@ void lf_checkMaxPark(int newlyParked)
             gf_log(fmt::format("{:}: {:8} max park exceeded, removed", gf_standText(longest->standId),
                                longest->callsign));
             gf_removeAct(*longest);
-            // It no longer counts against the maximum below.
-            --live;
         }
     }
     // Statics on their way out make no room a second time.

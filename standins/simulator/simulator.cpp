@@ -517,6 +517,8 @@ void Simulator::Impl::handleCall(std::string_view body)
             break;
         }
         o.id = nextObjectId++;
+        if (auto cg = config.staticCgByTitle.find(o.title); cg != config.staticCgByTitle.end())
+            o.staticCg = cg->second;
         objects[o.id] = o;
         postObjectEvent("ObjectAdded", o.id);
         break;

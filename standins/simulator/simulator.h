@@ -25,6 +25,12 @@
 
 namespace apv::standin {
 
+// What a model reports of its centre of gravity at rest.
+struct StaticCg {
+    double heightFeet = 8.5;   // STATIC CG TO GROUND
+    double pitchDegrees = 0.5; // STATIC PITCH
+};
+
 struct SimulatorConfig {
     std::filesystem::path socketPath;          // empty: the library's default path
     std::string applicationName = "KittyHawk"; // "SunRise" is the 2024 edition
@@ -37,6 +43,8 @@ struct SimulatorConfig {
     float reportedFrameRate = 30;  // carried by each frame event
     bool flightRunning = true;     // told to a client that subscribes to "Sim"
     std::vector<std::string> liveryTitles;
+    // By livery title; a title not listed gets StaticCg's defaults.
+    std::map<std::string, StaticCg> staticCgByTitle;
     double airportElevation = 0;   // feet; flat ground for AI heights
     std::uint32_t userObjectId = 1;
     std::uint32_t firstAiObjectId = 100;
@@ -59,6 +67,7 @@ struct AiObjectState {
     double spoilersHandle = 0, throttle1 = 0, throttle2 = 0;
     std::map<std::string, std::uint32_t> events; // last data per simulator event name
     std::uint32_t allLightsToggles = 0;
+    StaticCg staticCg; // of its model
 };
 
 class Simulator {

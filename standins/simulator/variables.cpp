@@ -89,8 +89,8 @@ Value lf_read(const Datum& d, const VariableSource& src)
         else if (n == "PLANE ALT ABOVE GROUND") v.number = agl;
         else if (n == "GROUND ALTITUDE") v.number = src.airportElevation;
         else if (n == "SIM ON GROUND") v.number = (o->onGround || agl < 1.0) ? 1 : 0;
-        else if (n == "STATIC CG TO GROUND") v.number = 8.5;
-        else if (n == "STATIC PITCH") v.number = 0.5 * degToRad;
+        else if (n == "STATIC CG TO GROUND") v.number = o->staticCg.heightFeet;
+        else if (n == "STATIC PITCH") v.number = o->staticCg.pitchDegrees * degToRad;
         else if (n == "SPOILERS HANDLE POSITION") v.number = o->spoilersHandle;
         else if (n == "GENERAL ENG THROTTLE LEVER POSITION:1") v.number = o->throttle1;
         else if (n == "GENERAL ENG THROTTLE LEVER POSITION:2") v.number = o->throttle2;

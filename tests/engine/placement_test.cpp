@@ -1,0 +1,258 @@
+// Placing an act the gate accepted: at a stand of the park airport, taxiing or
+// airborne; its livery, its first pose and its turn for a creation request.
+#include "engine/bearing.h"
+#include "engine/creation_gate.h"
+#include "engine/engine_data.h"
+#include "engine/engine_ticks.h"
+#include "engine_records.h"
+#include "foundation/geodesy.h"
+#include "foundation/settings.h"
+#include "parking/park_airports.h"
+#include "parking/stands.h"
+#include "refdata/dbase.h"
+#include "shell/user_position_copy.h"
+#include "simlink/livery_reports.h"
+#include "simlink/user_aircraft.h"
+#include "support/stand_at.h"
+
+#include <gtest/gtest.h>
+
+namespace apv::test {
+namespace {
+
+const std::string title = "AIG Airbus A320 Lufthansa";
+constexpr LatLon airport{50.0333, 8.5706};
+
+LatLon lf_eastOfAirport(double metres) { return gf_destinationPoint(airport, pi / 2, metres * 3.280839895); }
+
+class Placement : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        validTypes.insert("A320");
+        largeTypes.insert("A320");
+        halfWingspans["A320"] = 0.0096;
+        engineTicks = 1000;
+        parkAirport = Airport{"EDDF", "FRA", airport.lat, airport.lon, 364};
+        Stand v155 = standAt("V155", 1, lf_eastOfAirport(1000));
+        v155.heading = 1.2;
+        stands.push_back(v155);
+        stands.push_back(standAt("V156", 2, lf_eastOfAirport(1200)));
+        UserPosition u;
+        u.latitude = airport.lat;
+        u.longitude = airport.lon;
+        gf_setUserPositionCopy(u);
+        userOnGround = true;
+        hexIdLiveries[20001] = title;
+        acts.reserve(8);
+    }
+
+    // Standing at the position: two reports there, the second due 30 s later.
+    static Act& lf_standingAt(const LatLon& at)
+    {
+        TrackPoint p = lf_point(0);
+        p.lat = at.lat;
+        p.lon = at.lon;
+        p.dueTick = engineTicks;
+        acts.push_back(lf_act(20001, 1700000000.0, p));
+        TrackPoint q = p;
+        q.stationary = true;
+        q.dueTick += 3000;
+        acts.back().track.push_back(q);
+        return acts.back();
+    }
+};
+
+TEST_F(Placement, AnAircraftStandingOnAStandIsPlacedParkedThere)
+{
+    Act& act = lf_standingAt(lf_eastOfAirport(1005));
+    lf_creationGate(act);
+    ASSERT_EQ(act.simState, SimState::Creating);
+    EXPECT_EQ(act.phase, ActPhase::Parked);
+    EXPECT_EQ(act.previousPhase, ActPhase::New);
+    EXPECT_EQ(act.standId, 1U);
+    EXPECT_TRUE(stands[0].occupied);
+    EXPECT_EQ(stands[0].occupant, 20001U);
+    ASSERT_EQ(act.track.size(), 1U);
+    EXPECT_DOUBLE_EQ(act.track.front().lat, stands[0].position.lat);
+    EXPECT_DOUBLE_EQ(act.track.front().lon, stands[0].position.lon);
+    EXPECT_NEAR(act.track.front().track, 1.2 * radToDeg, 1e-9);
+    EXPECT_NE(act.parkedSince, 0);
+    EXPECT_DOUBLE_EQ(act.pose.heading, 1.2);
+    EXPECT_NEAR(act.pose.pitch, 0.6 * degToRad, 1e-12);
+    EXPECT_EQ(actsAwaitingCreation, (std::vector<std::uint32_t>{20001}));
+    EXPECT_EQ(identityCheckQueue, (std::list<std::uint32_t>{20001}));
+}
+
+TEST_F(Placement, StandsKeptFreeAreNeverTaken)
+{
+    reservedStand = "V155";
+    Act& onReserved = lf_standingAt(lf_eastOfAirport(1000));
+    lf_creationGate(onReserved);
+    EXPECT_TRUE(onReserved.erase);
+    EXPECT_FALSE(stands[0].occupied);
+
+    reservedStand.clear();
+    // Else the gate holds it back, so near the user aircraft.
+    collisionUserGndPar.value = false;
+    UserPosition u;
+    u.latitude = stands[1].position.lat;
+    u.longitude = stands[1].position.lon;
+    gf_setUserPositionCopy(u);
+    Act& onUsers = lf_standingAt(lf_eastOfAirport(1200));
+    onUsers.hexId = 20002;
+    hexIdLiveries[20002] = title;
+    lf_creationGate(onUsers);
+    EXPECT_TRUE(onUsers.erase);
+    EXPECT_FALSE(stands[1].occupied);
+}
+
+TEST_F(Placement, AShortSlowTrackEndingAtAStandParksAtItsEnd)
+{
+    TrackPoint p = lf_point(4);
+    const LatLon start = lf_eastOfAirport(1020);
+    p.lat = start.lat;
+    p.lon = start.lon;
+    p.dueTick = engineTicks;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    Act& act = acts.back();
+    for (double m : {1010.0, 1000.0}) {
+        TrackPoint q = lf_point(4);
+        const LatLon at = lf_eastOfAirport(m);
+        q.lat = at.lat;
+        q.lon = at.lon;
+        q.dueTick = act.track.back().dueTick + 500;
+        act.track.push_back(q);
+    }
+    lf_creationGate(act);
+    ASSERT_EQ(act.simState, SimState::Creating);
+    EXPECT_EQ(act.phase, ActPhase::Parked);
+    EXPECT_EQ(act.standId, 1U);
+    ASSERT_EQ(act.track.size(), 1U);
+    EXPECT_TRUE(act.track.front().stationary);
+    EXPECT_DOUBLE_EQ(act.track.front().groundSpeed, 0);
+}
+
+TEST_F(Placement, StandingStillAwayFromAnyStandWaitsForItsNextReport)
+{
+    Act& act = lf_standingAt(lf_eastOfAirport(3000));
+    act.track.push_back(act.track.back());
+    act.track.back().dueTick += 3000;
+    lf_creationGate(act);
+    EXPECT_EQ(act.simState, SimState::NotCreated);
+    EXPECT_FALSE(act.erase);
+    EXPECT_EQ(act.track.size(), 2U);
+    EXPECT_EQ(act.phase, ActPhase::New);
+}
+
+TEST_F(Placement, AMovingAircraftAwayFromTheStandsTaxies)
+{
+    TrackPoint p = lf_point(15, 90);
+    const LatLon start = lf_eastOfAirport(3000);
+    p.lat = start.lat;
+    p.lon = start.lon;
+    p.dueTick = engineTicks;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    Act& act = acts.back();
+    TrackPoint q = p;
+    const LatLon next = gf_destinationPoint(start, 0.5, 500);
+    q.lat = next.lat;
+    q.lon = next.lon;
+    q.dueTick += 1000;
+    act.track.push_back(q);
+    lf_creationGate(act);
+    ASSERT_EQ(act.simState, SimState::Creating);
+    EXPECT_EQ(act.phase, ActPhase::Taxi);
+    EXPECT_EQ(act.previousPhase, ActPhase::New);
+    EXPECT_NEAR(act.pose.heading, 0.5, 1e-6) << "towards its second point";
+    EXPECT_DOUBLE_EQ(act.headingStep, act.pose.heading);
+}
+
+struct PitchCase {
+    const char* name;
+    double verticalRate; // ft/min
+    double pitchDegrees;
+};
+
+void PrintTo(const PitchCase& c, std::ostream* os) { *os << c.name; }
+
+class AirbornePitch : public Placement, public ::testing::WithParamInterface<PitchCase> {};
+
+TEST_P(AirbornePitch, FollowsTheVerticalRate)
+{
+    const PitchCase& c = GetParam();
+    TrackPoint p = lf_point(250, 270, true, 5000);
+    p.verticalRate = c.verticalRate;
+    p.angle = -0.1;
+    p.angleValid = true;
+    p.dueTick = engineTicks;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    TrackPoint q = p;
+    q.lon -= 0.1;
+    q.dueTick += 1000;
+    acts.back().track.push_back(q);
+    lf_creationGate(acts.back());
+    const Act& act = acts.back();
+    ASSERT_EQ(act.phase, ActPhase::Airborne);
+    EXPECT_NEAR(act.pose.pitch, c.pitchDegrees * degToRad, 1e-9);
+    EXPECT_DOUBLE_EQ(act.pose.bank, -0.1);
+    EXPECT_DOUBLE_EQ(act.pose.altitude, 5000);
+    EXPECT_DOUBLE_EQ(act.pose.verticalSpeed, c.verticalRate / 60);
+    EXPECT_DOUBLE_EQ(act.headingStep, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, AirbornePitch,
+                         ::testing::Values(PitchCase{"Level", 0, -3}, PitchCase{"Climbing1200", 1200, -7.4},
+                                           PitchCase{"Climbing3000IsLimited", 3000, -11.8},
+                                           PitchCase{"Descending1200IsHalved", -1200, -0.8},
+                                           PitchCase{"Descending4000IsLimited", -4000, 2.5}));
+
+TEST_F(Placement, AnAircraftNoLiveryIsFoundForIsDroppedOnceAndItsTwinAtTheGate)
+{
+    hexIdLiveries.clear();
+    TrackPoint p = lf_point(250, 90, true, 5000);
+    p.dueTick = engineTicks;
+    for (std::uint32_t hexId : {20001U, 20002U}) {
+        acts.push_back(lf_act(hexId, 1700000000.0, p));
+        acts.back().registration = "D-AIAB";
+        acts.back().track.push_back(p);
+        acts.back().track.back().dueTick += 1000;
+    }
+    lf_creationGate(acts[0]);
+    EXPECT_TRUE(acts[0].erase);
+    lf_creationGate(acts[1]);
+    EXPECT_TRUE(acts[1].erase);
+    EXPECT_EQ(unmatchedTypes, (std::map<std::string, int>{{"DLH A320 D-AIAB", 1}})) << "matched once";
+}
+
+TEST_F(Placement, TheTitleOfAHexIdIsTakenAgainUnlessTheSimulatorRefusedIt)
+{
+    Act act = lf_act(20001, 1700000000.0, lf_point(0));
+    EXPECT_TRUE(act.lookUpLivery());
+    EXPECT_EQ(act.liveryTitle, title);
+
+    notCreatedTitles.push_back(title);
+    Act refused = lf_act(20001, 1700000000.0, lf_point(0));
+    EXPECT_FALSE(refused.lookUpLivery()) << "nothing else is installed";
+    EXPECT_EQ(hexIdLiveries.count(20001), 0U);
+}
+
+TEST_F(Placement, PlacingAnAircraftRemovesItsGhost)
+{
+    TrackPoint p = lf_point(250, 90, true, 5000);
+    acts.push_back(lf_act(20009, 1700000000.0, p, SimState::InSim));
+    acts.back().callsign = "DLH4AB_";
+    acts.back().objectId = 333;
+    p.dueTick = engineTicks;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    acts.back().track.push_back(p);
+    acts.back().track.back().dueTick += 1000;
+    lf_creationGate(acts.back());
+    EXPECT_EQ(acts[1].simState, SimState::Creating);
+    EXPECT_EQ(acts[0].simState, SimState::Removing);
+    EXPECT_EQ(removedGhostCallsigns, (std::vector<std::string>{"DLH4AB_"}));
+    EXPECT_EQ(objectIdsToRemove, (std::deque<std::uint32_t>{333}));
+}
+
+} // namespace
+} // namespace apv::test

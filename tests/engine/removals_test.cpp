@@ -1,0 +1,324 @@
+// The one removal path and the rules on parked and static aircraft: what a
+// removal does in each state, who frees a stand, the parking maximum, the
+// renewal's live parked aircraft and their average parked time.
+#include "engine/callsign_search.h"
+#include "engine/engine_data.h"
+#include "engine/parked_limits.h"
+#include "engine/parked_time.h"
+#include "engine/removals.h"
+#include "engine/stand_occupancy.h"
+#include "engine_records.h"
+#include "foundation/settings.h"
+#include "foundation/week_slot.h"
+#include "parking/park_airports.h"
+#include "parking/stands.h"
+#include "shell/main_window.h"
+#include "simlink/queues.h"
+#include "support/stand_at.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace apv::test {
+namespace {
+
+constexpr std::int64_t ticksPerMinute = 600'000'000;
+
+class Removals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        simConnectDisabled = false;
+        acts.reserve(16);
+        statics.reserve(16);
+        stands.push_back(standAt("V155", 1, {50.0, 8.5}));
+        stands.push_back(standAt("V156", 2, {50.001, 8.5}));
+    }
+
+    static Act& lf_actIn(SimState state, std::uint32_t hexId = 20001, std::uint32_t objectId = 0)
+    {
+        acts.push_back(lf_act(hexId, 1700000000.0, lf_point(0), state));
+        acts.back().objectId = objectId;
+        return acts.back();
+    }
+    static Act& lf_parked(std::uint32_t hexId, std::uint32_t standId, std::int64_t minutesAgo)
+    {
+        Act& act = lf_actIn(SimState::InSim, hexId, hexId - 19000);
+        act.phase = ActPhase::Parked;
+        act.standId = standId;
+        act.parkedSince = gf_steadyClockTicks() - minutesAgo * ticksPerMinute;
+        gf_occupyStand(act, stands[standId - 1]);
+        return act;
+    }
+    static AiAircraft& lf_static(std::uint32_t hexId, SimState state, std::uint32_t standId = 1, hh parkedAt = {})
+    {
+        AiAircraft s;
+        s.hexId = hexId;
+        s.callsign = fmt::format("KLM{}*", hexId);
+        s.simState = state;
+        s.objectId = state == SimState::InSim ? 800 + hexId : 0;
+        s.standId = standId;
+        s.parkedHh = parkedAt;
+        statics.push_back(s);
+        return statics.back();
+    }
+    static CreationRequest lf_request(std::int32_t hexId, const std::string& callsign)
+    {
+        CreationRequest r;
+        r.hexId = hexId;
+        r.callsign = callsign;
+        return r;
+    }
+};
+
+TEST_F(Removals, EachStateLeavesItsOwnWay)
+{
+    Act& waiting = lf_actIn(SimState::NotCreated, 20001);
+    gf_removeAct(waiting);
+    EXPECT_TRUE(waiting.erase);
+    EXPECT_EQ(waiting.simState, SimState::NotCreated);
+
+    Act& queued = lf_actIn(SimState::Creating, 20002);
+    liveCreationRequests.push_back(lf_request(20002, "DLH4AB"));
+    gf_removeAct(queued);
+    EXPECT_TRUE(queued.erase) << "it leaves with its request";
+    EXPECT_TRUE(liveCreationRequests.empty());
+
+    Act& awaiting = lf_actIn(SimState::Creating, 20003);
+    actsAwaitingCreation.push_back(20003);
+    gf_removeAct(awaiting);
+    EXPECT_TRUE(awaiting.erase);
+    EXPECT_TRUE(actsAwaitingCreation.empty());
+
+    Act& unsent = lf_actIn(SimState::Creating, 20004);
+    {
+        std::lock_guard lock(simConnectMutex);
+        createQueue.push_back(lf_request(20004, "DLH4AB"));
+    }
+    gf_removeAct(unsent);
+    EXPECT_TRUE(unsent.erase);
+
+    Act& onItsWay = lf_actIn(SimState::Creating, 20005);
+    gf_removeAct(onItsWay);
+    EXPECT_FALSE(onItsWay.erase);
+    EXPECT_TRUE(onItsWay.removeWhenCreated) << "bound and removed when the simulator has made it";
+    EXPECT_EQ(onItsWay.simState, SimState::Creating);
+
+    Act& inSim = lf_actIn(SimState::InSim, 20006, 600);
+    gf_removeAct(inSim);
+    gf_removeAct(inSim);
+    EXPECT_EQ(inSim.simState, SimState::Removing);
+    EXPECT_FALSE(inSim.erase) << "it leaves when the simulator reports the removal";
+    EXPECT_EQ(objectIdsToRemove, (std::deque<std::uint32_t>{600})) << "queued once";
+
+    Act& recreating = lf_actIn(SimState::Recreating, 20007, 700);
+    gf_removeAct(recreating);
+    EXPECT_EQ(recreating.simState, SimState::Removing);
+    EXPECT_EQ(objectIdsToRemove.size(), 1U) << "its object's removal is queued already";
+}
+
+TEST_F(Removals, OnlyTheActStandingOnAStandFreesIt)
+{
+    Act& parked = lf_parked(20001, 1, 5);
+    AiAircraft& formerStatic = lf_static(41, SimState::InSim, 1);
+    gf_removeAct(formerStatic);
+    EXPECT_TRUE(stands[0].occupied) << "the static does not free the live aircraft's stand";
+    Act& taxiing = lf_actIn(SimState::InSim, 20002, 601);
+    taxiing.standId = 1;
+    gf_removeAct(taxiing);
+    EXPECT_TRUE(stands[0].occupied);
+    gf_removeAct(parked);
+    EXPECT_FALSE(stands[0].occupied) << "at once, before the simulator has removed it";
+}
+
+TEST_F(Removals, TheSearchedObjectIsForgottenWhenItGoes)
+{
+    Act& act = lf_actIn(SimState::InSim, 20001, 600);
+    callsignSearchObjectId = 600;
+    mainWindow.objectIdText = std::string("= 600");
+    callsign2ObjectIdPar.assign("DLH4AB");
+    gf_removeAct(act);
+    EXPECT_EQ(callsignSearchObjectId, 0U);
+    EXPECT_TRUE(mainWindow.objectIdText.get().empty());
+    EXPECT_TRUE(callsign2ObjectIdPar.empty());
+}
+
+TEST_F(Removals, AllStaticsGoWithoutOneSkipped)
+{
+    // A drop moves the last static into the dropped one's place.
+    lf_static(1, SimState::Creating);
+    lf_static(2, SimState::InSim);
+    lf_static(3, SimState::Creating);
+    lf_static(4, SimState::InSim);
+    lf_static(5, SimState::Creating); // its request has gone to the simulator
+    staticCreationRequests.push_back(lf_request(1, "KLM1*"));
+    staticCreationRequests.push_back(lf_request(3, "KLM3*"));
+    gf_removeAllStatics();
+    ASSERT_EQ(statics.size(), 3U);
+    for (const AiAircraft& s : statics)
+        if (s.hexId == 5)
+            EXPECT_TRUE(s.removeWhenCreated);
+        else
+            EXPECT_EQ(s.simState, SimState::Removing) << s.hexId;
+    EXPECT_TRUE(staticCreationRequests.empty());
+}
+
+TEST_F(Removals, QueuedStaticCreationsOfACallsignGoWithTheirStatics)
+{
+    lf_static(1, SimState::Creating);
+    lf_static(2, SimState::Creating);
+    lf_static(3, SimState::Creating);
+    staticCreationRequests = {lf_request(1, "KLM9*"), lf_request(2, "EZY1*"), lf_request(3, "KLM9*")};
+    EXPECT_FALSE(gf_dropQueuedStaticCreation("NONE"));
+    EXPECT_EQ(staticCreationRequests.size(), 3U);
+    EXPECT_TRUE(gf_dropQueuedStaticCreation("KLM9*"));
+    ASSERT_EQ(staticCreationRequests.size(), 1U);
+    EXPECT_EQ(staticCreationRequests[0].hexId, 2);
+    ASSERT_EQ(statics.size(), 1U);
+    EXPECT_EQ(statics[0].hexId, 2U);
+}
+
+struct MaxParkCase {
+    const char* name;
+    int maxPark;
+    int liveParked;
+    int staticsInSim;
+    int staticsRemoving;
+    int liveRemoved;
+    int staticsRemoved;
+};
+
+void PrintTo(const MaxParkCase& c, std::ostream* os) { *os << c.name; }
+
+class MaxPark : public Removals, public ::testing::WithParamInterface<MaxParkCase> {};
+
+TEST_P(MaxPark, RemovesNoMoreThanItNeeds)
+{
+    const MaxParkCase& c = GetParam();
+    mainWindow.maxPark = c.maxPark;
+    for (int i = 0; i < c.liveParked; ++i)
+        lf_parked(20001 + static_cast<std::uint32_t>(i), 1, 10 + i);
+    for (int i = 0; i < c.staticsInSim; ++i)
+        lf_static(10 + static_cast<std::uint32_t>(i), SimState::InSim);
+    for (int i = 0; i < c.staticsRemoving; ++i)
+        lf_static(30 + static_cast<std::uint32_t>(i), SimState::Removing);
+    lf_checkMaxPark(1);
+    EXPECT_EQ(std::count_if(acts.begin(), acts.end(), [](const Act& a) { return a.simState == SimState::Removing; }),
+              c.liveRemoved);
+    EXPECT_EQ(std::count_if(statics.begin(), statics.end(), [](const AiAircraft& s) { return s.simState == SimState::Removing; }),
+              c.staticsRemoving + c.staticsRemoved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, MaxPark,
+    ::testing::Values(MaxParkCase{"RoomLeft", 4, 1, 2, 0, 0, 0},
+                      MaxParkCase{"StaticsOnTheirWayOutMakeRoomAlready", 4, 1, 2, 1, 0, 0},
+                      MaxParkCase{"OneStaticTooMany", 3, 1, 2, 0, 0, 1},
+                      MaxParkCase{"LiveOverTheMaximumTheLongestParkedGoes", 2, 2, 0, 0, 1, 0},
+                      MaxParkCase{"LiveAndStaticsBothOverTheMaximum", 2, 2, 1, 0, 1, 1},
+                      MaxParkCase{"MaximumZeroRemovesOnlyStatics", 0, 2, 1, 0, 0, 1}));
+
+TEST_F(Removals, TheMaximumRemovesTheStaticParkedEarliestAcrossTheWeeksWrap)
+{
+    currentHh = hh{1, 2}; // Monday 01:00
+    mainWindow.maxPark = 3;
+    lf_static(1, SimState::InSim, 1, hh{1, 0});
+    lf_static(2, SimState::InSim, 1, hh{7, 46}); // Sunday 23:00, the earliest
+    lf_static(3, SimState::InSim, 1, hh{7, 47});
+    lf_checkMaxPark(1);
+    for (const AiAircraft& s : statics)
+        EXPECT_EQ(s.simState == SimState::Removing, s.hexId == 2) << s.hexId;
+}
+
+TEST_F(Removals, StaticsSortByAgeIntoOneOrder)
+{
+    // Under the day-by-day comparison Monday beat Sunday, Sunday beat
+    // Saturday and Saturday beat Monday: no order at all for std::sort.
+    currentHh = hh{1, 21};
+    std::vector<AiAircraft> list;
+    for (int day = 1; day <= 7; ++day)
+        for (int half : {0, 20, 47}) {
+            AiAircraft s;
+            s.parkedHh = hh{day, half};
+            list.push_back(s);
+        }
+    lf_sortStaticsByParkedTime(list);
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const AiAircraft& a, const AiAircraft& b) {
+        return gf_hhDistance(a.parkedHh, currentHh.load()) < gf_hhDistance(b.parkedHh, currentHh.load());
+    }));
+    EXPECT_EQ(list.front().parkedHh, (hh{1, 20})) << "latest first";
+}
+
+TEST_F(Removals, LiveParkedAircraftStayAtTheRenewalByTheirTime)
+{
+    Act& heavy = lf_parked(20001, 1, 179);
+    heavy.category = Heavy;
+    lf_parked(20002, 2, 91);
+    Act& taxiedIn = lf_parked(20003, 1, 500);
+    taxiedIn.approachedStand = true;
+    gf_collectLiveStayers();
+    EXPECT_EQ(acts[1].simState, SimState::Removing);
+    ASSERT_EQ(liveStayers.size(), 2U);
+    EXPECT_EQ(liveStayers[0].minutesParked, 0);
+    EXPECT_EQ(liveStayers[0].callsign, taxiedIn.callsign);
+    EXPECT_EQ(liveStayers[1].minutesParked, 179);
+
+    initialLoadOnlyPar.value = true;
+    acts[1].simState = SimState::InSim;
+    gf_collectLiveStayers();
+    EXPECT_EQ(liveStayers.size(), 3U);
+}
+
+TEST_F(Removals, TheSurplusLiveParkedAreThoseParkedLongest)
+{
+    lf_parked(20001, 1, 10);
+    lf_parked(20002, 2, 30);
+    lf_parked(20003, 1, 20);
+    gf_removeSurplusLiveParked(2);
+    EXPECT_EQ(acts[0].simState, SimState::InSim);
+    EXPECT_EQ(acts[1].simState, SimState::Removing);
+    EXPECT_EQ(acts[2].simState, SimState::Removing);
+}
+
+TEST_F(Removals, TheAverageParkedTimeCountsAcrossSundayNight)
+{
+    currentHh = hh{1, 1}; // Monday 00:30
+    Act& act = lf_parked(20001, 1, 60);
+    act.parkedHh = hh{7, 47}; // Sunday 23:30
+    EXPECT_EQ(gf_averageLiveParkedTime(true), 1);
+    EXPECT_FLOAT_EQ(mainWindow.averageFitLive, 2.0f / 2 + 0.5f);
+    act.parkedHh = hh{1, 5}; // later than now
+    gf_averageLiveParkedTime(true);
+    EXPECT_FLOAT_EQ(mainWindow.averageFitLive, 0.5f);
+}
+
+TEST_F(Removals, TheReservedStandIsClearedOfAStaticFirst)
+{
+    reservedStand = "V155";
+    Act& live = lf_parked(20001, 1, 5);
+    lf_static(41, SimState::Creating, 1);
+    lf_static(42, SimState::InSim, 1);
+    gf_clearReservedStand();
+    EXPECT_EQ(statics[1].simState, SimState::Removing);
+    EXPECT_EQ(live.simState, SimState::InSim);
+    gf_clearReservedStand();
+    EXPECT_EQ(live.simState, SimState::Removing);
+}
+
+TEST_F(Removals, AStaticTwinOfALiveAircraftOnTheGroundGoes)
+{
+    Act& live = lf_actIn(SimState::InSim, 20001, 600);
+    live.registration = "D-AIAB";
+    lf_static(41, SimState::Creating).callsign = "DLH4AB*";
+    lf_static(42, SimState::InSim).registration = "D-AIAB";
+    gf_removeStaticTwinOfLive(live);
+    EXPECT_EQ(statics[1].simState, SimState::InSim) << "only for one on the ground";
+    live.onGround = true;
+    gf_removeStaticTwinOfLive(live);
+    EXPECT_EQ(statics[0].simState, SimState::Creating) << "one not in the simulator is passed over";
+    EXPECT_EQ(statics[1].simState, SimState::Removing);
+}
+
+} // namespace
+} // namespace apv::test
