@@ -6,7 +6,11 @@
 #include "app/final_exit.h"
 #include "app/lifecycle_sleep.h"
 #include "app/run_thread.h"
+#include "app/main_loop.h"
+#include "app/request_flags.h"
 #include "app/window_proc.h"
+#include "engine/engine_data.h"
+#include "simlink/queues.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"
 #include "simlink/link_thread.h"
@@ -265,6 +269,74 @@ TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
     // removal, no pause of its own steps.
     for (auto pause : sleepsBeforeRunEnded)
         EXPECT_EQ(pause, 20ms);
+}
+
+// The run's thread as its main loop serves the window's requests: it owns the
+// acts and notes whether they had left when it ended.
+std::atomic<bool> removedByTheRun{false};
+
+void lf_fakeLoop(std::atomic<bool>& started, bool serves)
+{
+    StartUpThreadMark mark;
+    started = true;
+    while (!runEndRequested) {
+        if (serves)
+            lf_serveWindowRequests();
+        std::this_thread::sleep_for(1ms);
+    }
+    // As the main loop does: the request may have come after the last look.
+    if (serves)
+        lf_serveRunAircraftRemoval();
+    removedByTheRun = std::all_of(acts.begin(), acts.end(), [](const Act& a) { return a.simState == SimState::Removing; });
+}
+
+void lf_actsInTheSimulator()
+{
+    for (std::uint32_t id : {101U, 102U}) {
+        Act act;
+        act.hexId = 20000 + id;
+        act.objectId = id;
+        act.simState = SimState::InSim;
+        acts.push_back(act);
+    }
+}
+
+std::vector<std::uint32_t> lf_removalsHandedToTheLink()
+{
+    std::lock_guard lock(simConnectMutex);
+    return removeQueue;
+}
+
+TEST_F(ExitTest, TheRunsOwnThreadRemovesItsAircraft)
+{
+    lf_actsInTheSimulator();
+    std::atomic<bool> started{false};
+    std::thread run(lf_fakeLoop, std::ref(started), true);
+    while (!started)
+        std::this_thread::sleep_for(1ms);
+    gf_exit(ExitReason::USER_CLOSED_SIM, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    run.join();
+    EXPECT_TRUE(removedByTheRun) << "removed before the run ended, on its thread";
+    EXPECT_EQ(lf_removalsHandedToTheLink(), (std::vector<std::uint32_t>{101, 102})) << "all at once, unpaced";
+    EXPECT_TRUE(objectIdsToRemove.empty());
+    EXPECT_FALSE(runAircraftRemovalRequested);
+}
+
+TEST_F(ExitTest, ARunThatEndedBeforeItsLoopLookedLeavesTheRemovalToTheExit)
+{
+    lf_actsInTheSimulator();
+    std::atomic<bool> started{false};
+    std::thread run(lf_fakeLoop, std::ref(started), false);
+    while (!started)
+        std::this_thread::sleep_for(1ms);
+    gf_exit(ExitReason::USER_CLOSED_SIM, 0);
+    EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    run.join();
+    EXPECT_FALSE(removedByTheRun);
+    EXPECT_EQ(lf_removalsHandedToTheLink(), (std::vector<std::uint32_t>{101, 102}));
+    for (const Act& a : acts)
+        EXPECT_EQ(a.simState, SimState::Removing);
 }
 
 // A run stuck in its login: it starts the simulator link and writes the
