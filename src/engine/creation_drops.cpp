@@ -50,9 +50,9 @@ void lf_dropRecords(std::vector<Aircraft>& list, const std::vector<std::uint32_t
 bool gf_dropQueuedLiveCreation(std::string callsign)
 {
     std::vector<std::uint32_t> taken;
-    const auto ofCallsign = [&](const CreationRequest& r) { return lf_isLive(r.hexId) && r.callsign == callsign; };
-    lf_takeRequests(liveCreationRequests, ofCallsign, taken);
-    lf_takeUnsent(ofCallsign, taken);
+    lf_takeRequests(liveCreationRequests, [&](const CreationRequest& r) { return r.callsign == callsign; }, taken);
+    // The link's queue holds the statics' requests too.
+    lf_takeUnsent([&](const CreationRequest& r) { return lf_isLive(r.hexId) && r.callsign == callsign; }, taken);
     // Placed acts whose request is not built yet wait as well as queued ones.
     std::erase_if(actsAwaitingCreation, [&](std::uint32_t hexId) {
         const Act* act = gf_actByHexId(hexId);
@@ -68,9 +68,8 @@ bool gf_dropQueuedLiveCreation(std::string callsign)
 bool gf_dropQueuedStaticCreation(std::string callsign)
 {
     std::vector<std::uint32_t> taken;
-    const auto ofCallsign = [&](const CreationRequest& r) { return !lf_isLive(r.hexId) && r.callsign == callsign; };
-    lf_takeRequests(staticCreationRequests, ofCallsign, taken);
-    lf_takeUnsent(ofCallsign, taken);
+    lf_takeRequests(staticCreationRequests, [&](const CreationRequest& r) { return r.callsign == callsign; }, taken);
+    lf_takeUnsent([&](const CreationRequest& r) { return !lf_isLive(r.hexId) && r.callsign == callsign; }, taken);
     lf_dropRecords(statics, taken);
     return !taken.empty();
 }

@@ -369,6 +369,7 @@ TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
     actIn(20006, SimState::Creating, ActPhase::PushBack, 0);
     CreationRequest queued;
     queued.callsign = "CS20005";
+    queued.hexId = 20005;
     liveCreationRequests.push_back(queued);
     AiAircraft parked;
     parked.simState = SimState::InSim;
@@ -380,12 +381,16 @@ TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
     userAt(northOf(eddf, 25), false, 3000);
     gf_updateParkAirport(false);
     EXPECT_EQ(parkAirport.code, "");
+    // Those in the simulator wait for their removal; the queued one has left
+    // with its request.
     for (const Act& act : acts) {
         SCOPED_TRACE(act.callsign);
         EXPECT_EQ(act.standId, 0u);
-        EXPECT_EQ(act.erase, act.hexId != 20004 && act.hexId != 20006);
+        EXPECT_EQ(act.simState == SimState::Removing, act.hexId != 20004 && act.hexId != 20006);
     }
-    EXPECT_TRUE(acts[5].removeWhenCreated);
+    EXPECT_EQ(gf_actByHexId(20005), nullptr);
+    ASSERT_NE(gf_actByHexId(20006), nullptr);
+    EXPECT_TRUE(gf_actByHexId(20006)->removeWhenCreated);
     EXPECT_TRUE(liveCreationRequests.empty());
     EXPECT_EQ(statics[0].simState, SimState::Removing);
     EXPECT_EQ(maxLivePar.value, -1);
