@@ -42,39 +42,44 @@ bool lf_isSpecial(TitleView title)
     return std::find(specialTitles.begin(), specialTitles.end(), title) != specialTitles.end();
 }
 
-// The candidates without the refused titles: the list itself while none of them is refused.
-const std::vector<TitleView>& lf_usable(Match& match, const std::vector<TitleView>& candidates,
-                                        std::vector<TitleView>& kept)
-{
-    if (notCreatedTitles.empty())
-        return candidates;
-    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(kept),
-                 [](TitleView title) { return !gf_isRefusedTitle(title); });
-    if (kept.size() == candidates.size())
-        return candidates;
-    match.refusalSeen = true;
-    return kept;
-}
-
-// A random title of the list. A special title belongs to the aircraft its
-// registration names: five special draws in a row end in a draw among the
-// others, and a list of special titles only gives none.
+// A random title of the list, never a refused one: a refused title drawn
+// turns the list into the others, among which the draw is made again; so
+// every title that is not refused is drawn alike, and a list without
+// refused titles costs no more than one test a draw. A special title belongs
+// to the aircraft its registration names: five special draws in a row end in
+// a draw among the others, and a list of special titles only gives none.
 void lf_pickTitle(Match& match, const std::vector<TitleView>& all)
 {
+    const std::vector<TitleView>* candidates = &all;
     std::vector<TitleView> kept;
-    const std::vector<TitleView>& candidates = lf_usable(match, all, kept);
+    const auto draw = [&]() -> TitleView {
+        const TitleView title = (*candidates)[lf_draw(candidates->size())];
+        if (candidates != &all || !gf_isRefusedTitle(title))
+            return title;
+        match.refusalSeen = true;
+        std::copy_if(all.begin(), all.end(), std::back_inserter(kept),
+                     [](TitleView t) { return !gf_isRefusedTitle(t); });
+        candidates = &kept;
+        return kept.empty() ? TitleView{} : kept[lf_draw(kept.size())];
+    };
     TitleView& title = match.aircraft.liveryTitle;
-    title = {};
-    if (candidates.empty())
-        return;
-    for (int draw = 0; draw < 5; ++draw) {
-        title = candidates[lf_draw(candidates.size())];
-        if (specialTitles.empty() || !lf_isSpecial(title))
+    for (int tested = 1;; ++tested) {
+        title = draw();
+        if (title.empty() || specialTitles.empty() || !lf_isSpecial(title))
             return;
+        if (tested == 5)
+            break;
     }
     std::vector<TitleView> plain;
-    std::copy_if(candidates.begin(), candidates.end(), std::back_inserter(plain),
-                 [](TitleView t) { return !lf_isSpecial(t); });
+    for (const TitleView t : *candidates) {
+        if (lf_isSpecial(t))
+            continue;
+        if (gf_isRefusedTitle(t)) {
+            match.refusalSeen = true;
+            continue;
+        }
+        plain.push_back(t);
+    }
     title = plain.empty() ? TitleView{} : plain[lf_draw(plain.size())];
 }
 
