@@ -25,8 +25,8 @@ const std::string genericAirlineCode{genericAirline};
 const std::string privateAirline = "PVT";
 
 // One match of one aircraft. A title the simulator refused counts as not
-// installed; that one was passed over is remembered, so that a miss it
-// caused is told apart from a type that has no livery.
+// installed; passing one over is remembered, so that a miss it caused is
+// told apart from an aircraft no installed livery fits.
 struct Match {
     AircraftInfo& aircraft;
     bool refusalSeen = false;
