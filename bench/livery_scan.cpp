@@ -1,6 +1,7 @@
 // The livery scan over a generated tree of 20,000 aircraft.cfg files, beside
 // a plain read of the same files (open, read, close) on one thread as the
 // baseline. The files were just written, so both read from a warm cache.
+#include "foundation/parameters_xml.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
@@ -11,6 +12,7 @@
 #include "liveries/livery_walk.h"
 #include "liveries/scan_reports.h"
 #include "refdata/dbase.h"
+#include "refdata/download.h"
 #include "support/temp_dir.h"
 
 #include <benchmark/benchmark.h>
@@ -176,6 +178,10 @@ void BM_searchLiveries(benchmark::State& state)
     const Tree& tree = lf_tree(state);
     apv::test::TempDir work;
     fs::create_directories(apv::outputInfoFolder);
+    // The catalogue's build saves the categories it switches off, and the
+    // search asks for the registration codes: both stay on this machine.
+    apv::gf_useParametersXmlPath((work / "parameters.xml").string());
+    apv::downloadBaseUrl = "http://127.0.0.1:1/";
     for (auto _ : state) {
         apv::liveryIndexesBuilt = false;
         std::vector<std::string> folders = {apv::gf_pathText(tree.root)};

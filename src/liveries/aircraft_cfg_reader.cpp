@@ -11,6 +11,7 @@
 #include "liveries/model_type.h"
 #include "liveries/regcode_files.h"
 #include "liveries/scan_reports.h"
+#include "liveries/section_rules.h"
 #include "refdata/dbase.h"
 #include "refdata/lookups.h"
 
@@ -52,8 +53,7 @@ struct FltsimSection {
     int priority = 0;
     const std::filesystem::path& file;
     const std::string& modelType;
-    std::string folderText;
-    std::string header;
+    SectionNames names;
     std::string title{};
     std::string codes{};
     std::string parkingTypes{};
@@ -95,11 +95,6 @@ void lf_readAtcId(FltsimSection& s, const std::string& value)
         s.atcId = parts.front();
 }
 
-void lf_reportSection(const FltsimSection& s, std::string_view what)
-{
-    lf_addIncompleteSectionLine(fmt::format("{} {} {}", s.folderText, s.header, what));
-}
-
 void lf_addLiveryForAirline(FltsimSection& s, std::string code)
 {
     if (pvtFixTypes.count(code) != 0) {
@@ -109,16 +104,15 @@ void lf_addLiveryForAirline(FltsimSection& s, std::string code)
     if (code.size() == 4 && (code[3] == 'X' || code[3] == 'C'))
         code.pop_back();
     if (!gf_isIcaoAirline(code)) {
-        lf_addInvalidAirlineLine(code, s.file, s.header);
+        lf_addInvalidAirlineLine(code, s.file, s.names.header);
         return;
     }
     if (code == genericAirline)
         s.atcId.clear();
-    const bool cargo =
-        s.parkingTypes.find("CARGO") != std::string::npos && s.parkingTypes.find("GATE") == std::string::npos;
-    LiveryData livery = lf_makeLivery(s.priority, code, s.modelType, cargo, s.title, s.atcId, s.firstCode);
+    LiveryData livery =
+        lf_makeLivery(s.priority, code, s.modelType, lf_isCargoParking(s.parkingTypes), s.title, s.atcId, s.firstCode);
     if (livery.airline.empty()) {
-        lf_addIncompleteSectionLine(fmt::format("{} {} title \"{}\" already exists", s.folderText, s.header, s.title));
+        lf_reportSection(s.names, fmt::format("title \"{}\" already exists", s.title));
         return;
     }
     s.liveries.push_back(std::move(livery));
@@ -134,8 +128,7 @@ bool lf_readSectionLine(FltsimSection& s, const std::string& line)
             s.title = gf_trim(title);
             return !lf_titleNeverTaken(s.title);
         }
-    } else if (std::string ignored; lf_titleValue(line, ignored)) {
-        lf_reportSection(s, "has more than one title key");
+    } else if (lf_secondTitleRule(line, s.names) == LineRule::refused) {
         return false;
     }
     if (s.codes.empty()) {
@@ -144,42 +137,29 @@ bool lf_readSectionLine(FltsimSection& s, const std::string& line)
             return true;
         }
     } else if (line.find("icao_airline") != std::string::npos) {
-        lf_reportSection(s, "has more than one icao_airline key");
+        lf_reportSection(s.names, "has more than one icao_airline key");
         return false;
     }
-    if (s.parkingTypes.empty()) {
-        if (lf_atcParkingTypesValue(line, s.parkingTypes)) {
-            gf_normalizeCommaList(s.parkingTypes);
-            lf_upperAscii(s.parkingTypes);
-            return true;
-        }
-    } else if (lf_hasAtcParkingTypes(line)) {
-        lf_reportSection(s, "has more than one atc_parking_types key");
-        return false;
-    }
-    if (s.atcId.empty()) {
-        if (std::string value; lf_atcIdValue(line, value))
-            lf_readAtcId(s, value);
-    } else if (lf_hasAtcId(line)) {
-        lf_addIncompleteSectionLine(fmt::format("{}, {}, has more than one atc_id key", s.folderText, s.header));
-        return false;
-    }
-    return true;
+    if (const LineRule rule = lf_parkingTypesRule(line, s.parkingTypes, s.names); rule != LineRule::passed)
+        return rule == LineRule::taken;
+    std::string value;
+    const LineRule rule = lf_atcIdRule(line, s.atcId, s.names, value);
+    if (rule == LineRule::taken)
+        lf_readAtcId(s, value);
+    return rule != LineRule::refused;
 }
 
 std::list<LiveryData> lf_sectionLiveries(int priority, std::vector<std::string>& section,
                                          const std::string& modelType, const std::filesystem::path& file,
                                          const std::filesystem::path& folder)
 {
-    while (!section.empty() && (section.back().empty() || section.back().starts_with("//")))
-        section.pop_back();
+    lf_dropTrailingLines(section);
     if (section.empty())
         return {};
     FltsimSection s{.priority = priority,
                     .file = file,
                     .modelType = modelType,
-                    .folderText = gf_pathText(folder),
-                    .header = section.front()};
+                    .names = {gf_pathText(folder), section.front()}};
     for (const std::string& line : section)
         if (!lf_readSectionLine(s, line))
             return {};
@@ -189,13 +169,13 @@ std::list<LiveryData> lf_sectionLiveries(int priority, std::vector<std::string>&
             s.codes = "PVT";
     }
     if (s.title.empty()) {
-        lf_reportSection(s, "misses title");
+        lf_reportSection(s.names, "misses title");
         return {};
     }
     if (dontUseTitles.count(s.title) != 0)
         return {};
     if (s.codes.empty()) {
-        lf_reportSection(s, "empty icao_airline=");
+        lf_reportSection(s.names, "empty icao_airline=");
         return {};
     }
     std::list<std::string> codes = gf_splitAtComma(s.codes);
@@ -281,21 +261,7 @@ void lf_flushSection(SectionState& state)
 
 void lf_collectSectionLine(SectionState& state, const std::string& line)
 {
-    if (!lf_fltsimNumber(line).empty()) {
-        state.inSection = true;
-        lf_flushSection(state);
-        state.section.push_back(line);
-        return;
-    }
-    if (!line.empty() && line.find('[') < 6) {
-        if (state.inSection) {
-            lf_flushSection(state);
-            state.inSection = false;
-        }
-        return;
-    }
-    if (state.inSection)
-        state.section.push_back(line);
+    lf_splitSectionLine(state, line, 6, &lf_flushSection);
 }
 
 std::list<LiveryData> lf_searchLiveriesinFile(int priority, const std::filesystem::path& file)

@@ -6,17 +6,14 @@
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "foundation/sim_install.h"
-#include "liveries/livery_catalogue.h"
 #include "liveries/livery_data.h"
+#include "liveries/livery_indexes.h"
 #include "liveries/livery_state.h"
 #include "liveries/livery_walk.h"
 #include "liveries/regcode_files.h"
 #include "liveries/saved_scan.h"
 #include "liveries/scan_reports.h"
 #include "liveries/scan_steps.h"
-#include "refdata/livery_queries.h"
-#include "refdata/lookups.h"
-#include "refdata/similar_types.h"
 #include "shell/exit_request.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"
@@ -27,8 +24,6 @@
 #include <system_error>
 
 namespace apv {
-
-std::atomic<bool> liveryIndexesBuilt{false};
 
 namespace {
 
@@ -57,45 +52,6 @@ void lf_addCommunityFolders(std::vector<std::string>& folders)
         return;
     }
     folders.insert(folders.end(), found.begin(), found.end());
-}
-
-void lf_fillCategoryModels()
-{
-    lightModels.clear();
-    buzjetsModels.clear();
-    rotorcraftModels.clear();
-    for (const auto& [type, indexes] : anyAirlinePassengerLiveries) {
-        switch (gf_aircraftCategory(type)) {
-        case Light: lightModels.push_back(type); break;
-        case Buzjets: buzjetsModels.push_back(type); break;
-        case Rotorcraft: rotorcraftModels.push_back(type); break;
-        default: break;
-        }
-    }
-}
-
-// The indexes point into the catalogue: once built in this program run, both
-// stay as they are across restarts.
-void lf_processScannedLiveries(bool built)
-{
-    if (built) {
-        gf_log("Processing scanned liveries skipped; already done in previous start-up");
-        return;
-    }
-    gf_log("\nProcessing scanned liveries");
-    mainWindow.liveryCount = static_cast<std::int64_t>(scannedLiveries.size());
-    gf_invalidateRegion(headerBand);
-    gf_clearLiveryIndexes();
-    liveries.assign(scannedLiveries.begin(), scannedLiveries.end());
-    for (std::size_t i = 0; i < liveries.size(); ++i) {
-        const LiveryData& l = liveries[i];
-        if (!l.airline.empty())
-            airlineLiveries[l.airline].push_back(i);
-        (l.cargo ? anyAirlineCargoLiveries : anyAirlinePassengerLiveries)[l.type].push_back(i);
-    }
-    gf_buildSimilarTables();
-    lf_fillCategoryModels();
-    liveryIndexesBuilt = true;
 }
 
 } // namespace
@@ -143,15 +99,6 @@ bool gf_searchLiveries(bool scan, bool automatic, bool prioritize, std::vector<s
     lf_processScannedLiveries(built);
     scannedLiveries.clear();
     return true;
-}
-
-void gf_processScannedLiveries() { lf_processScannedLiveries(liveryIndexesBuilt); }
-
-void gf_clearLiveryIndexes()
-{
-    airlineLiveries.clear();
-    anyAirlinePassengerLiveries.clear();
-    anyAirlineCargoLiveries.clear();
 }
 
 } // namespace apv

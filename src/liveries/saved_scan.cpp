@@ -1,16 +1,33 @@
 // Saving and loading the scanned livery list.
 #include "liveries/saved_scan.h"
 
+#include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "liveries/livery_data.h"
+#include "liveries/xml_attributes.h"
 
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
 namespace apv {
+
+namespace {
+
+void lf_appendLiveryNode(pugi::xml_node liveries, const LiveryData& livery)
+{
+    pugi::xml_node node = liveries.append_child("liv");
+    node.append_attribute("airl").set_value(livery.airline.c_str());
+    node.append_attribute("type").set_value(livery.type.c_str());
+    if (livery.cargo)
+        node.append_attribute("cargo").set_value("true");
+    node.append_attribute("title").set_value(livery.title.c_str());
+    node.append_attribute("atcid").set_value(livery.atcId.c_str());
+}
+
+} // namespace
 
 void gf_saveScannedLiveries()
 {
@@ -19,15 +36,8 @@ void gf_saveScannedLiveries()
     pugi::xml_document doc;
     gf_appendMetaBlock(doc);
     pugi::xml_node root = doc.append_child("liveries");
-    for (const LiveryData& l : scannedLiveries) {
-        pugi::xml_node node = root.append_child("liv");
-        node.append_attribute("airl").set_value(l.airline.c_str());
-        node.append_attribute("type").set_value(l.type.c_str());
-        if (l.cargo)
-            node.append_attribute("cargo").set_value("true");
-        node.append_attribute("title").set_value(l.title.c_str());
-        node.append_attribute("atcid").set_value(l.atcId.c_str());
-    }
+    for (const LiveryData& livery : scannedLiveries)
+        lf_appendLiveryNode(root, livery);
     gf_saveXml(doc, liveriesScannedFile);
     gf_log(fmt::format("{} liveries in {}", scannedLiveries.size(), gf_pathText(liveriesScannedFile)));
 }
@@ -35,17 +45,27 @@ void gf_saveScannedLiveries()
 void gf_readScannedLiveries()
 {
     scannedLiveries.clear();
-    pugi::xml_document doc;
-    if (!doc.load_file(liveriesScannedFile.c_str())) {
-        gf_log(fmt::format("\"{}\" cannot be read", gf_pathText(liveriesScannedFile)));
+    const std::string path = gf_pathText(liveriesScannedFile);
+    try {
+        pugi::xml_document doc;
+        if (!doc.load_file(liveriesScannedFile.c_str()))
+            throw UserErrorException(51, fmt::format("File {} not found", path));
+        gf_checkMetaBlock(doc);
+        const pugi::xml_node liveries = doc.child("liveries");
+        if (!liveries)
+            throw UserErrorException(52, fmt::format("{} does not contain a <liveries> section", path));
+        for (const pugi::xml_node node : liveries.children("liv"))
+            scannedLiveries.push_back({gf_getAttribute(node, "airl"), gf_getAttribute(node, "type"),
+                                       gf_getAttribute(node, "title"), gf_getAttribute(node, "atcid"), 0,
+                                       gf_getBoolAttribute(node, "cargo")});
+    } catch (const pugi::xpath_exception& e) {
+        const char* description = e.result().description();
+        gf_log(description != nullptr && *description != '\0' ? description : "No error");
         return;
     }
-    for (const pugi::xml_node node : doc.child("liveries").children("liv"))
-        scannedLiveries.push_back({node.attribute("airl").value(), node.attribute("type").value(),
-                                   node.attribute("title").value(), node.attribute("atcid").value(), 0,
-                                   node.attribute("cargo").as_bool()});
-    gf_log(fmt::format("No scan done, {} liveries read from {}", scannedLiveries.size(),
-                       gf_pathText(liveriesScannedFile)));
+    if (scannedLiveries.empty())
+        throw UserErrorException(533, path + " does not contain liveries");
+    gf_log(fmt::format("No scan done, {} liveries read from {}", scannedLiveries.size(), path));
 }
 
 } // namespace apv

@@ -1,11 +1,13 @@
 #pragma once
 // output/LiveriesScanned.xml: the list of the last scan, loaded by a start-up
-// that does not scan.
+// that does not scan. Start-up thread only.
 namespace apv {
 
-// Writes scannedLiveries; nothing when it is empty.
+// Writes scannedLiveries (without priorities); nothing when it is empty.
 void gf_saveScannedLiveries();
 // Replaces scannedLiveries by the file's liveries (priority 0).
+// UserErrorException 51 when the file cannot be loaded, 52 without a
+// <liveries> element, 533 when it holds no livery.
 void gf_readScannedLiveries();
 
 } // namespace apv

@@ -8,9 +8,10 @@
 #include "foundation/errors.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
-#include "liveries/livery_catalogue.h"
 #include "liveries/livery_state.h"
 #include "refdata/dbase.h"
+#include "refdata/download.h"
+#include "refdata/livery_queries.h"
 
 #include <pugixml.hpp>
 
@@ -97,26 +98,28 @@ TEST_F(StartupTest, FinishedScanSwitchesItselfOffButOneCutShortDoesNot)
 // a new build.
 TEST_F(StartupTest, TheLiveryIndexesAreBuiltOncePerProgramRun)
 {
+    downloadBaseUrl = "http://127.0.0.1:1/"; // no AIG file to fetch
     ligAutomaticPar.value = false;
     lfolder3Par.assign(liveryFolder().string());
     fs::create_directory(outputFolder);
     lf_scanLiveries(true);
-    const std::size_t installed = liveries.size();
-    ASSERT_GT(installed, 0u);
+    const std::int64_t installed = mainWindow.liveryCount.load();
+    ASSERT_GT(installed, 0);
     EXPECT_TRUE(liveryIndexesBuilt);
+    EXPECT_TRUE(gf_modelHasLivery("C172"));
 
-    // The restart loads a saved scan that no longer holds them.
-    writeFile(liveriesScannedFile, "<liveries/>");
+    // The restart loads a saved scan that holds another livery.
+    writeFile(liveriesScannedFile, "<liveries><liv airl=\"DLH\" type=\"A320\" title=\"Other\" atcid=\"\"/></liveries>");
     lf_scanLiveries(false);
-    EXPECT_EQ(liveries.size(), installed);
-    EXPECT_FALSE(anyAirlinePassengerLiveries.empty() && anyAirlineCargoLiveries.empty());
-    EXPECT_EQ(mainWindow.liveryCount.load(), static_cast<std::int64_t>(installed));
+    EXPECT_TRUE(gf_modelHasLivery("C172"));
+    EXPECT_FALSE(gf_modelHasLivery("A320"));
+    EXPECT_EQ(mainWindow.liveryCount.load(), installed);
     EXPECT_TRUE(logHas("Processing scanned liveries skipped; already done in previous start-up"));
 
     liveryIndexesBuilt = false;
     lf_scanLiveries(false);
-    EXPECT_TRUE(liveries.empty());
-    EXPECT_TRUE(anyAirlinePassengerLiveries.empty() && anyAirlineCargoLiveries.empty());
+    EXPECT_FALSE(gf_modelHasLivery("C172"));
+    EXPECT_TRUE(gf_modelHasLivery("A320"));
 }
 
 TEST_F(StartupTest, AirportScanCutShortStaysOn)

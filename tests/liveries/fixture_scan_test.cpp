@@ -2,7 +2,7 @@
 // every report line its packages cause.
 #include "scan_fixture.h"
 
-#include "liveries/livery_catalogue.h"
+#include "liveries/livery_data.h"
 #include "liveries/livery_search.h"
 #include "shell/main_window.h"
 
@@ -62,29 +62,31 @@ protected:
     void scan(bool prioritize)
     {
         installFixture();
-        std::vector<std::string> folders;
         ASSERT_TRUE(gf_searchLiveries(true, true, prioritize, folders));
         for (const char* package :
              {"aig-aitraffic-oci-beta", "fsltl-traffic-base", "justflight-aircraft-traffic-fleet"})
             EXPECT_NE(std::find(folders.begin(), folders.end(), at(package)), folders.end()) << package;
     }
     std::string cfg(const std::string& folder) const { return at(folder + "/aircraft.cfg"); }
+
+    std::vector<std::string> folders;
 };
 
 TEST_F(FixtureScanTest, AutomaticScanInstallsTheLiveriesOfTheTrafficPackagesSorted)
 {
     scan(false);
-    ASSERT_EQ(liveries.size(), automaticScan.size());
+    EXPECT_TRUE(scannedLiveries.empty()) << "the indexes hold the catalogue now";
+    EXPECT_EQ(scanTasksRunning.load(), 0);
+    const std::vector<LiveryData> saved = savedScan();
+    const std::map<std::string, int> priorities = walkedPriorities(folders);
+    ASSERT_EQ(saved.size(), automaticScan.size());
     for (std::size_t i = 0; i < automaticScan.size(); ++i) {
         const LiveryData& want = automaticScan[i].livery;
-        const LiveryData& got = liveries[i];
-        EXPECT_TRUE(got == want && got.priority == want.priority)
-            << automaticScan[i].name << ": got " << ::testing::PrintToString(got);
+        const LiveryData& got = saved[i];
+        EXPECT_TRUE(got == want) << automaticScan[i].name << ": got " << ::testing::PrintToString(got);
+        EXPECT_EQ(priorities.at(want.title), want.priority) << automaticScan[i].name;
     }
     EXPECT_EQ(mainWindow.liveryCount.load(), static_cast<std::int64_t>(automaticScan.size()));
-    EXPECT_TRUE(scannedLiveries.empty()) << "the indexes hold the catalogue now";
-    EXPECT_TRUE(fs::exists(liveriesScannedFile));
-    EXPECT_EQ(scanTasksRunning.load(), 0);
 }
 
 // One line the fixture should cause in a report file.
@@ -171,10 +173,11 @@ TEST_F(FixtureScanTest, LogNamesThePackagesCountsAndReports)
 TEST_F(FixtureScanTest, PrioritizedScanKeepsTheBestFolderOfEachAirlineAndType)
 {
     scan(true);
+    const std::vector<LiveryData> saved = savedScan();
     std::set<std::string> titles;
-    for (const LiveryData& l : liveries)
+    for (const LiveryData& l : saved)
         titles.insert(l.title);
-    EXPECT_EQ(liveries.size(), automaticScan.size() - 2);
+    EXPECT_EQ(saved.size(), automaticScan.size() - 2);
     EXPECT_EQ(titles.count("FSLTL A320 Lufthansa"), 0u) << "DLH A320 came first from priority 1";
     EXPECT_EQ(titles.count("JF B738 Ryanair"), 0u) << "RYR B738 came first from priority 1";
     EXPECT_EQ(titles.count("FSLTL A20N Lufthansa"), 1u) << "its only airline and type";
@@ -189,10 +192,10 @@ TEST_F(FixtureScanTest, ManualFoldersCountOnlyTheFoldersThatExist)
     std::vector<std::string> folders = {at("asobo-a320neo-livery-dlh"), at("missing"),
                                         at("pmdg-aircraft-737/manifest.json"), at("pmdg-aircraft-737")};
     ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
-    ASSERT_EQ(liveries.size(), 1u);
-    EXPECT_TRUE(liveries[0] == (LiveryData{"DLH", "A20N", "A320neo Lufthansa Livery", "D-AINC", 1, false}))
+    const std::vector<LiveryData> saved = savedScan();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(saved[0] == (LiveryData{"DLH", "A20N", "A320neo Lufthansa Livery", "D-AINC", 1, false}))
         << "the simulator's own A320neo by its base container";
-    EXPECT_EQ(liveries[0].priority, 1);
     EXPECT_TRUE(logHas(at("missing") + " does not exist, skipped!\r\n"));
     EXPECT_TRUE(logHas(at("pmdg-aircraft-737/manifest.json") + " is not a folder name, skipped!\r\n"));
     EXPECT_TRUE(logHas("0 liverie found in " + at("pmdg-aircraft-737") + "\r\n"));
@@ -203,6 +206,7 @@ TEST_F(FixtureScanTest, ManualFoldersCountOnlyTheFoldersThatExist)
                                            "aircraft.cfg")}))
         << "the PMDG package names its type elsewhere: not reported";
     EXPECT_FALSE(logHas("Automatic scan"));
+    EXPECT_EQ(walkedPriorities(folders).at("A320neo Lufthansa Livery"), 1);
 }
 
 } // namespace

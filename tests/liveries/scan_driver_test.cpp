@@ -5,6 +5,7 @@
 #include "foundation/errors.h"
 #include "liveries/file_task_pool.h"
 #include "liveries/livery_catalogue.h"
+#include "liveries/livery_state.h"
 #include "liveries/livery_search.h"
 #include "liveries/livery_walk.h"
 #include "liveries/scan_reports.h"
@@ -39,12 +40,12 @@ protected:
         }
         return "no error";
     }
-    int priorityOf(const std::string& title)
+    // The title's priority in walks of these folders.
+    static int priorityOf(const std::vector<std::string>& folders, const std::string& title)
     {
-        for (const LiveryData& l : liveries)
-            if (l.title == title)
-                return l.priority;
-        return -1;
+        const std::map<std::string, int> priorities = walkedPriorities(folders);
+        const auto found = priorities.find(title);
+        return found == priorities.end() ? -1 : found->second;
     }
 };
 
@@ -57,9 +58,10 @@ TEST_F(SearchTest, TwelveFoldersGetPrioritiesUpToTenAndAMissingOneNone)
             folders.push_back(gf_pathText(dir / "missing"));
     }
     ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
-    for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(priorityOf(fmt::format("Livery {:02}", i)), std::min(i + 1, 10)) << i;
     EXPECT_TRUE(logHas("12 in total\r\n"));
+    const std::map<std::string, int> priorities = walkedPriorities(folders);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(priorities.at(fmt::format("Livery {:02}", i)), std::min(i + 1, 10)) << i;
 }
 
 TEST_F(SearchTest, FolderGivenTwiceAddsNothingTheSecondTime)
@@ -67,7 +69,7 @@ TEST_F(SearchTest, FolderGivenTwiceAddsNothingTheSecondTime)
     const std::string folder = liveryFolder("once", "Only Once");
     std::vector<std::string> folders = {folder, folder};
     ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
-    EXPECT_EQ(liveries.size(), 1u);
+    EXPECT_EQ(savedScan().size(), 1u);
     EXPECT_TRUE(logHas("1 liverie found in " + folder + "\r\n0 liverie found in " + folder + "\r\n"));
 }
 
@@ -107,7 +109,7 @@ TEST_F(SearchTest, AutomaticScanWithoutTrafficPackagesWalksTheWholeCommunityFold
     ASSERT_TRUE(gf_searchLiveries(true, true, false, folders));
     EXPECT_EQ(folders, std::vector<std::string>{gf_pathText(community())});
     EXPECT_TRUE(logHas("Automatic scan found folder: \"" + gf_pathText(community()) + "\"\r\n"));
-    EXPECT_EQ(priorityOf("Mine"), 1);
+    EXPECT_EQ(priorityOf(folders, "Mine"), 1);
 }
 
 TEST_F(SearchTest, TrafficPackagesByName)
@@ -132,7 +134,8 @@ TEST_F(SearchTest, StopRequestBeforeTheWalksSavesNothing)
     std::vector<std::string> folders = {liveryFolder("a", "A"), liveryFolder("b", "B")};
     exitRequested = true;
     EXPECT_TRUE(gf_searchLiveries(true, false, false, folders));
-    EXPECT_TRUE(liveries.empty());
+    EXPECT_TRUE(airlineIndex.empty());
+    EXPECT_FALSE(liveryIndexesBuilt);
     EXPECT_FALSE(fs::exists(liveriesScannedFile));
     EXPECT_FALSE(logHas("rrors"));
     exitRequested = false;
@@ -158,10 +161,17 @@ TEST_F(SearchTest, WalkRootWithASkipTextExaminesOnlyItsOwnEntries)
 
 TEST_F(SearchTest, IvaoModelSetsGoToTheirOwnReader)
 {
-    writeCfg(dir / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320" / "aircraft.cfg",
-             {"icao_type_designator = A320", "[FLTSIM.0]", "title = A320 DLH", "icao_airline = DLH"});
+    const fs::path model = dir / "IVAO_MTL" / "SimObjects" / "Airplanes" / "IVAO_A320";
+    writeCfg(model / "aircraft.cfg", {"[FLTSIM.0]", "title = A320 DLH", "texture = DLH"});
     lf_walkLiveryFolder(1, dir / "IVAO_MTL");
-    EXPECT_TRUE(scannedLiveries.empty());
+    EXPECT_TRUE(scannedLiveries.empty()) << "its textures are missing";
+    EXPECT_EQ(incompleteSectionLines, std::list<std::string>{gf_pathText(model / "texture.DLH") +
+                                                             " [FLTSIM.0] does not exist"});
+    lf_clearScanReports();
+    fs::create_directory(model / "texture.DLH");
+    lf_walkLiveryFolder(1, dir / "IVAO_MTL");
+    ASSERT_EQ(scannedLiveries.size(), 1u);
+    EXPECT_TRUE(scannedLiveries.front() == (LiveryData{"DLH", "A320", "A320 DLH", "", 1, false}));
     EXPECT_EQ(scanTasksRunning.load(), 0);
 }
 

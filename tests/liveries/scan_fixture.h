@@ -7,13 +7,19 @@
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
 #include "foundation/settings.h"
+#include "liveries/livery_data.h"
+#include "liveries/livery_walk.h"
+#include "liveries/saved_scan.h"
+#include "liveries/scan_steps.h"
 #include "refdata/dbase.h"
+#include "refdata/download.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,6 +43,8 @@ protected:
         dbaseRecords = {{"D-AIZC", DbaseRecord{"DLH", "A20N", "EWG", true}}};
         msfs2020Par.value = true;
         msfsInstallPathPar.assign(gf_pathText(packages()));
+        // No download server: the AIG file cannot be fetched, at once.
+        downloadBaseUrl = "http://127.0.0.1:1/";
     }
     void TearDown() override { gf_closeLog(); }
 
@@ -51,6 +59,28 @@ protected:
     }
     // A path text below the Community folder.
     std::string at(const std::string& relative) const { return gf_pathText(community() / relative); }
+
+    // The list the last scan saved, in its order; the file keeps no priorities.
+    static std::vector<LiveryData> savedScan()
+    {
+        gf_readScannedLiveries();
+        std::vector<LiveryData> saved(scannedLiveries.begin(), scannedLiveries.end());
+        scannedLiveries.clear();
+        return saved;
+    }
+    // Title -> folder priority, as walks of the folders in this order give them.
+    static std::map<std::string, int> walkedPriorities(const std::vector<std::string>& folders)
+    {
+        ScanCounters counters;
+        for (const std::string& folder : folders)
+            lf_searchLiveryFolder(counters, folder);
+        std::map<std::string, int> priorities;
+        for (const LiveryData& l : scannedLiveries)
+            priorities.try_emplace(l.title, l.priority);
+        scannedLiveries.clear();
+        lf_clearScanReports();
+        return priorities;
+    }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
     bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }
