@@ -97,12 +97,55 @@ struct Act : AiAircraft {
     // Identity changes of a record; false: the record is no position report.
     bool updateIdentity(const LiveRecord& record);
 
-    // The track.
+    // The track: reports queued with rising due ticks, segments started as
+    // their front point falls due, re-timed within the catch-up limits, and
+    // extended when the reports stop.
     void addPositionReport(TrackPoint report);
     void advanceTrack();
-    void stepMotion();
+    // From the point just reached (track[0]) to the next one; drops track[0].
+    void startSegment();
+    // Re-times track[1] to now + ticks within the catch-up limits.
+    void setNextDueTick(std::int32_t ticks);
+    // Appends one point ahead of the front point; count extensions are left.
+    void extrapolateTrack(std::int32_t count);
+    // Marks the report stationary when it repeats the back point; false drops it.
+    bool isStationaryReport(TrackPoint& report);
+    // The report filter of an approach and a landing roll; false drops it.
+    bool checkTurn(TrackPoint& report);
+    double currentSegmentSpeed() const; // kt
+    void checkSpeedChange();
+    void insertSpeedChangePoint();
     void takeRoute(const AircraftBase& record);
+    // False when the record changed the route (the act took it over).
     bool routeChanged(const AircraftBase& record);
+
+    // Ground movement: segments, curves, turn rates, leaving a stand, holding
+    // and the per-tick step.
+    void startGroundSegment();
+    void pushBack();
+    void pullOut();
+    // The corner track[1] becomes a curve from the pose to track[2].
+    void setUpCurve();
+    void setTurnRate();
+    void stepMotion();
+    // The track has run out; true when it appended points.
+    bool checkHolding();
+    // A parked act starts to move: holding or extrapolation ends, its stay is learnt.
+    void endHolding();
+
+    // Take-off and flight: what the track and the ground movement call.
+    void updateOnGround();
+    void setAirborneSteps();
+    void updateAirborne();
+    // Bearing from track[1] to track[2] less the pose heading, into (-pi, pi]; 0 without track[2].
+    double nextTurnAngle() const;
+    void startTakeOffRoll();
+    // The vertical and attitude part of stepMotion.
+    void stepVerticalAndAttitude();
+
+    // Arrival at stands: what the ground movement calls.
+    bool assignStand(bool wide);
+    void checkArrivalAtStand();
 
     // Creation and re-creation.
     void placeInSim();

@@ -140,17 +140,18 @@ protected:
 
 TEST_F(UpdateActs, AnActInTheSimulatorReachesItsDuePointAndIsQueued)
 {
+    // 200 ticks apart at 140 kt: the segment is timed as reported.
     TrackPoint due = lf_point(140, 250, true, 3000);
     due.dueTick = 100;
-    due.lat = 50.1;
+    due.lat = 50.0 + 140.0 * 200 / 360000 / 60;
     TrackPoint next = lf_point(140, 250, true, 2800);
     next.dueTick = 300;
+    next.airspeed = 140;
+    next.verticalRate = -600;
     acts.push_back(lf_act(20001, t0, due, SimState::InSim));
     Act& act = acts.back();
     act.track.push_back(next);
     act.objectId = 41;
-    act.speed = 140;
-    act.verticalRateFpm = -600;
     lf_updateActs();
     ASSERT_EQ(act.track.size(), 1U);
     EXPECT_EQ(act.track.front().dueTick, 300);

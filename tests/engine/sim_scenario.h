@@ -119,7 +119,11 @@ protected:
         const int now = engineTicks;
         LiveRecord first = record(hexId, recordTime, at, now, airborne, callsign);
         lf_applyTrafficRecord(first);
-        LiveRecord second = record(hexId, recordTime + 30, at, now + 6000, airborne, callsign);
+        // In the air the second report lies where 30 s at 250 kt east take it:
+        // a report that repeats the last position is no report in the air.
+        const LatLon next =
+            airborne ? LatLon{at.lat, at.lon + 250.0 * 30 / 3600 / (60 * std::cos(at.lat * degToRad))} : at;
+        LiveRecord second = record(hexId, recordTime + 30, next, now + 6000, airborne, callsign);
         second.point.stationary = !airborne;
         lf_applyTrafficRecord(second);
         recordTime += 60;

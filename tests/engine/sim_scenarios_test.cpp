@@ -276,7 +276,9 @@ TEST_F(Scenario, AParkedAircraftTheSimulatorRemovesFreesItsStand)
     const LatLon standSpot = eastOfUser(1);
     stands.push_back(standAt("V155", 1, standSpot));
     newAct(0x3C8001, standSpot, false, a320Title, "DLH80");
-    ASSERT_TRUE(tickUntil([&] { return inSim(0x3C8001); }));
+    // Made and bound, still in its wait: once active, a parked act without
+    // reports is extrapolated on its stand and gives the stand up to newcomers.
+    ASSERT_TRUE(tickUntil([&] { return objectOf(0x3C8001) != 0; }));
     EXPECT_EQ(act(0x3C8001)->phase, ActPhase::Parked);
     EXPECT_TRUE(stands[0].occupied);
 

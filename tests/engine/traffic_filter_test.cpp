@@ -36,6 +36,9 @@ TEST_P(ReportFilter, TakenOrIgnored)
     acts.push_back(lf_act(hex, t0, c.last));
     acts.back().extrapolationCount = c.extrapolationCount;
     LiveRecord record = lf_liveRecord(hex, t0 + c.seconds, c.report);
+    // A kilometre on: the track's own rule for a report that repeats its last
+    // position is not the one under test.
+    record.point.lat += 0.01;
     lf_applyTrafficRecord(record);
     ASSERT_EQ(acts.size(), 1U) << "a record of a known hex id never makes a second act";
     EXPECT_EQ(acts[0].track.size(), c.taken ? 2U : 1U);
@@ -119,6 +122,7 @@ TEST(ReportFilter, AnActWaitingForCreationIgnoresARecordAtTheAirport)
     parkAirport.alt = 350;
     acts.push_back(lf_act(hex, t0, lf_point(140, 250, true, 2000)));
     LiveRecord record = lf_liveRecord(hex, t0 + 10, lf_point(140, 250, true, 400));
+    record.point.lat += 0.01;
     lf_applyTrafficRecord(record);
     EXPECT_EQ(acts[0].track.size(), 1U);
     // Once in the simulator the same record is a position report.
