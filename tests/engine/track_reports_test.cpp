@@ -38,6 +38,20 @@ Act lf_base()
 
 TrackPoint lf_ahead(double northM, int due, double gs = 10) { return lf_pointAt(northM, 0, due, gs); }
 
+void lf_pushingBack(Act& a)
+{
+    a.phase = ActPhase::PushBack;
+    a.pushBackStage = 2;
+}
+
+// A report during a push back with its track over ground (0: none).
+TrackPoint lf_pushReport(double trackDeg)
+{
+    TrackPoint r = lf_ahead(-20, 1500, 3);
+    r.track = trackDeg;
+    return r;
+}
+
 bool lf_removed(const Act& act) { return act.simState == SimState::Removing || act.erase; }
 
 class AddReport : public ::testing::TestWithParam<ReportCase> {
@@ -292,10 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(a.track.size(), 3U);
                    }},
         ReportCase{"PushBackNoseReportedClockwise",
-                   [](Act& a) {
-                       a.phase = ActPhase::PushBack;
-                       a.pushBackStage = 2;
-                   },
+                   lf_pushingBack,
                    [](const Act&) {
                        TrackPoint r = lf_ahead(-20, 1500, 3);
                        r.trueHeading = 10 * degToRad;
@@ -309,51 +320,29 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // During a push back the track over ground points away from the nose.
         ReportCase{"PushBackTrackOfANoseTurningClockwise",
-                   [](Act& a) {
-                       a.phase = ActPhase::PushBack;
-                       a.pushBackStage = 2;
-                   },
-                   [](const Act&) {
-                       TrackPoint r = lf_ahead(-20, 1500, 3);
-                       r.track = 190;
-                       return r;
-                   },
+                   lf_pushingBack,
+                   [](const Act&) { return lf_pushReport(190); },
                    [](const Act& a) {
                        EXPECT_TRUE(a.pushBackTurnChosen);
                        EXPECT_TRUE(a.pushBackTurnClockwise);
                    }},
         ReportCase{"PushBackTrackOfANoseTurningAnticlockwise",
-                   [](Act& a) {
-                       a.phase = ActPhase::PushBack;
-                       a.pushBackStage = 2;
-                   },
-                   [](const Act&) {
-                       TrackPoint r = lf_ahead(-20, 1500, 3);
-                       r.track = 170;
-                       return r;
-                   },
+                   lf_pushingBack,
+                   [](const Act&) { return lf_pushReport(170); },
                    [](const Act& a) {
                        EXPECT_TRUE(a.pushBackTurnChosen);
                        EXPECT_FALSE(a.pushBackTurnClockwise);
                    }},
         ReportCase{"PushBackReportWithoutTrackChoosesNothing",
-                   [](Act& a) {
-                       a.phase = ActPhase::PushBack;
-                       a.pushBackStage = 2;
-                   },
-                   [](const Act&) { return lf_ahead(-20, 1500, 3); },
+                   lf_pushingBack,
+                   [](const Act&) { return lf_pushReport(0); },
                    [](const Act& a) { EXPECT_FALSE(a.pushBackTurnChosen); }},
         ReportCase{"PushBackStraightOnlyChoosesNothing",
                    [](Act& a) {
-                       a.phase = ActPhase::PushBack;
-                       a.pushBackStage = 2;
+                       lf_pushingBack(a);
                        straightPbsOnlyPar.value = true;
                    },
-                   [](const Act&) {
-                       TrackPoint r = lf_ahead(-20, 1500, 3);
-                       r.track = 190;
-                       return r;
-                   },
+                   [](const Act&) { return lf_pushReport(190); },
                    [](const Act& a) { EXPECT_FALSE(a.pushBackTurnChosen); }},
         ReportCase{"AfterThePushBackAReportNearbyHolds",
                    [](Act& a) {
