@@ -257,8 +257,8 @@ struct Simulator::Impl {
                 postData(simConnectRecvSimObjectData, r.request, r.define, r.object, 0, 0);
         for (const auto& [id, o] : objects) {
             std::string line = fmt::format(
-                "frame={} object={} title={} atc={} lat={:.6f} lon={:.6f} alt={:.1f} pitch={:.2f} bank={:.2f} "
-                "heading={:.2f} vs={:.1f} airspeed={:.1f} on_ground={} released={} plan={} spoilers={:.1f} "
+                "frame={} object={} title={} atc={} lat={:.7f} lon={:.7f} alt={:.1f} pitch={:.2f} bank={:.2f} "
+                "heading={:.3f} vs={:.1f} airspeed={:.1f} on_ground={} released={} plan={} spoilers={:.1f} "
                 "throttle1={:.1f} throttle2={:.1f} all_lights_toggles={}",
                 frames, id, lf_quoted(o.title), lf_quoted(o.atcId), o.latitude, o.longitude, o.altitude, o.pitch,
                 o.bank, o.heading, o.verticalSpeed, o.airspeed, o.onGround ? 1 : 0, o.released ? 1 : 0,

@@ -86,6 +86,10 @@ public:
     // What the client did, one line per call in order, e.g.
     // SubscribeToSystemEvent 201 "Sim"
     std::vector<std::string> trace() const;
+    // One line per AI object per frame, written as the frame is sent: the
+    // object's pose as the client last set it ("frame=12 object=100 title=...
+    // atc=... lat=... lon=... alt=... heading=... airspeed=..."), read by the
+    // motion checker (tools/motion_check).
     std::vector<std::string> stateLog() const;
     void clearTrace();
     std::size_t countCalls(std::string_view function) const;
