@@ -146,54 +146,40 @@ void lf_buildMovingWorld(int count)
     lf_fillSlot(count);
 }
 
-void BM_EngineTickMoving(benchmark::State& state)
+// Ticks over the world that build makes, rebuilt before its tracks run out.
+void lf_tickWorld(benchmark::State& state, void (*build)(int))
 {
     const int count = static_cast<int>(state.range(0));
     apv::simConnectDisabled = true;
     apv::acts.reserve(1024);
-    lf_buildMovingWorld(count);
+    build(count);
     for (auto _ : state) {
         if (apv::engineTicks >= ticksPerWorld) {
             state.PauseTiming();
-            lf_buildMovingWorld(count);
+            build(count);
             state.ResumeTiming();
         }
         apv::gf_engineTick();
     }
     if (apv::acts.size() != static_cast<std::size_t>(count))
         state.SkipWithError("acts were lost");
-    // Each act has moved along its way, none is holding or extrapolating.
-    const auto idle = std::count_if(apv::acts.begin(), apv::acts.end(), [](const apv::Act& a) {
-        return a.holding || a.extrapolationCount != 0 || a.track.size() < 2;
-    });
-    if (idle > 0)
-        state.SkipWithError("acts stopped moving");
     state.counters["acts"] = static_cast<double>(count);
     state.counters["ns_per_act"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
 }
 
-void BM_EngineTick(benchmark::State& state)
+void BM_EngineTick(benchmark::State& state) { lf_tickWorld(state, lf_buildWorld); }
+
+void BM_EngineTickMoving(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    apv::simConnectDisabled = true;
-    apv::acts.reserve(1024);
-    lf_buildWorld(count);
-    for (auto _ : state) {
-        if (apv::engineTicks >= ticksPerWorld) {
-            state.PauseTiming();
-            lf_buildWorld(count);
-            state.ResumeTiming();
-        }
-        apv::gf_engineTick();
-    }
-    if (apv::acts.size() != static_cast<std::size_t>(count))
-        state.SkipWithError("acts were lost");
-    state.counters["acts"] = static_cast<double>(count);
-    state.counters["ns_per_act"] =
-        benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    lf_tickWorld(state, lf_buildMovingWorld);
+    // Each act has moved along its way, none is holding or extrapolating.
+    const auto idle = std::count_if(apv::acts.begin(), apv::acts.end(), [](const apv::Act& a) {
+        return a.holding || a.extrapolationCount != 0 || a.track.size() < 2;
+    });
+    if (idle > 0)
+        state.SkipWithError("acts stopped moving");
 }
 
 // The bare walk over the same vector: every act's state read, nothing done.
