@@ -5,6 +5,7 @@
 #include "engine/bearing.h"
 #include "engine/motion_geometry.h"
 #include "engine/stand_arrival.h"
+#include "engine/stand_occupancy.h"
 #include "foundation/settings.h"
 #include "motion_records.h"
 #include "parking/stands.h"
@@ -117,7 +118,6 @@ protected:
         stands.clear();
         stands.push_back(standAt("A12", 1, motionOrigin));
         stands.back().radius = 30.0 / 1852;
-        stands.back().occupied = true;
         TrackPoint at = lf_pointAt(0, 0, now, 0);
         at.stationary = true;
         acts.push_back(lf_groundAct(at));
@@ -127,6 +127,7 @@ protected:
         a.standId = 1;
         a.standPosition = motionOrigin;
         a.standHeading = 0;
+        gf_occupyStand(a, stands.back());
     }
     Act& act() { return acts.back(); }
     // Reports as the service gives them while the act stands: the first at the

@@ -3,6 +3,7 @@
 // test sets.
 #include "engine/bearing.h"
 #include "engine/motion_geometry.h"
+#include "engine/stand_occupancy.h"
 #include "engine/track_timing.h"
 #include "foundation/settings.h"
 #include "motion_records.h"
@@ -200,14 +201,21 @@ TEST(Extrapolation, AParkedActFreesItsStand)
     engineTicks = now;
     stands.clear();
     stands.push_back(standAt("A1", 1, motionOrigin));
-    stands.back().occupied = true;
     Act act = lf_groundAct(lf_pointAt(0, 0, now, 0));
     act.phase = ActPhase::Parked;
     act.standId = 1;
+    gf_occupyStand(act, stands.back());
     act.approachedStand = true;
     act.extrapolateTrack(1);
     EXPECT_FALSE(stands.back().occupied);
     EXPECT_FALSE(act.approachedStand);
+}
+
+// No act left in the simulator: gone, or on its way out.
+bool lf_noneLeft()
+{
+    return std::all_of(acts.begin(), acts.end(),
+                       [](const Act& a) { return a.erase || a.simState == SimState::Removing; });
 }
 
 // What happens when the track runs out, tick by tick.
@@ -249,7 +257,7 @@ TEST_F(RunOut, ATaxiingActHoldsInPlaceInStepsOfThreeSeconds)
 {
     const Act& a = addTaxiing(0, 40);
     lf_runTicks(1);
-    ASSERT_EQ(acts.size(), 1U);
+    ASSERT_FALSE(lf_noneLeft());
     EXPECT_TRUE(a.holding);
     EXPECT_EQ(a.holdingSince, now);
     EXPECT_EQ(a.extrapolationCount, 1);
@@ -267,11 +275,11 @@ TEST_F(RunOut, AHoldingActGoesAfterTheLongestHoldPlusAMinute)
     a.holding = true;
     a.holdingSince = now - 20 * 6000 - 5999;
     lf_runTicks(1);
-    ASSERT_EQ(acts.size(), 1U) << "20 minutes 59 s: still waiting";
+    ASSERT_FALSE(lf_noneLeft()) << "20 minutes 59 s: still waiting";
     acts[0].holdingSince = engineTicks - 21 * 6000;
     acts[0].track.front().dueTick = engineTicks;
     lf_runTicks(1);
-    EXPECT_TRUE(acts.empty());
+    EXPECT_TRUE(lf_noneLeft());
 }
 
 TEST_F(RunOut, AnotherTaxiingActNextToTheHoldingOneGetsItRemoved)
@@ -280,8 +288,10 @@ TEST_F(RunOut, AnotherTaxiingActNextToTheHoldingOneGetsItRemoved)
     Act& other = addTaxiing(35, 41); // 35 m < 1.2 x 34 m
     other.track.push_back(lf_pointAt(0, 1000, now + 10000));
     lf_runTicks(1);
-    ASSERT_EQ(acts.size(), 1U);
-    EXPECT_EQ(acts[0].objectId, 41U);
+    const Act* left = gf_actByHexId(0x400000 + 40);
+    EXPECT_TRUE(left == nullptr || left->simState == SimState::Removing);
+    ASSERT_NE(gf_actByHexId(0x400000 + 41), nullptr);
+    EXPECT_EQ(gf_actByHexId(0x400000 + 41)->simState, SimState::InSim);
 }
 
 TEST_F(RunOut, AnotherTaxiingActFartherOffLetsItHold)
@@ -302,12 +312,12 @@ TEST_F(RunOut, AnAirborneActWithinRangeFliesOnEightExtrapolations)
     EXPECT_EQ(acts[0].extrapolationCount, 8);
     // Eight points of about 8 s each; the ninth run-out ends the track.
     std::vector<int> counts{8};
-    for (int t = 0; t < 9 * 800 && !acts.empty(); ++t) {
+    for (int t = 0; t < 9 * 800 && !lf_noneLeft(); ++t) {
         if (acts[0].extrapolationCount != counts.back())
             counts.push_back(acts[0].extrapolationCount);
         lf_runTicks(1);
     }
-    EXPECT_TRUE(acts.empty());
+    EXPECT_TRUE(lf_noneLeft());
     EXPECT_EQ(counts, (std::vector<int>{8, 7, 6, 5, 4, 3, 2, 1}));
 }
 
@@ -315,7 +325,7 @@ TEST_F(RunOut, AnAirborneActBeyondTheRangeLessHalfAMileIsRemoved)
 {
     addFlying(39.6);
     lf_runTicks(1);
-    EXPECT_TRUE(acts.empty());
+    EXPECT_TRUE(lf_noneLeft());
 }
 
 TEST_F(RunOut, AnAirborneActWhoseQueuedPointsAreAllStopsEndsItsTrackCleanly)
@@ -340,7 +350,7 @@ TEST_F(RunOut, ExtensionsUsedUpEndTheTrack)
         acts.clear();
         addFlying(20).extrapolationCount = count;
         lf_runTicks(1);
-        EXPECT_TRUE(acts.empty()) << count;
+        EXPECT_TRUE(lf_noneLeft()) << count;
     }
 }
 
