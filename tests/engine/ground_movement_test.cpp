@@ -83,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(Corners, Corner,
                                            CornerCase{"SharpCornerAtTheEndOfALongSlowLegSlowsFirst", 60, 200, 10,
                                                       false, 3}));
 
+TEST(Curve, ACornerAcrossTheAntimeridianIsMetresLong)
+{
+    engineTicks = now;
+    TrackPoint f = lf_pointAt(0, 0, now, 10);
+    f.lon = 179.9996;
+    const TrackPoint n = lf_from(f, 90, 30, now + 583); // across 180
+    const TrackPoint e = lf_from(n, 30, 30, now + 1166);
+    Act act = lf_groundAct(f, Large, 90);
+    act.track.push_back(n);
+    act.track.push_back(e);
+    act.startSegment();
+    ASSERT_TRUE(lf_curveSet(act));
+    EXPECT_NEAR(act.curve.controlEast, 30, 0.1);
+    EXPECT_NEAR(std::hypot(act.curve.endEast - act.curve.controlEast, act.curve.endNorth - act.curve.controlNorth), 30,
+                0.1);
+}
+
 TEST(Curve, ACornerIsFlownThroughAndEndsAtItsEndPoint)
 {
     engineTicks = now;
