@@ -9,7 +9,7 @@
 #include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_ticks.h"
-#include "engine/performance.h"
+#include "engine/traffic_apply.h"
 #include "engine/traffic_handover.h"
 #include "foundation/geodesy.h"
 #include "simlink/queues.h"
@@ -89,12 +89,8 @@ apv::AircraftInfo lf_info(int i, int category)
     info.hexId = 20000 + static_cast<std::uint32_t>(i);
     info.type = "A320";
     info.callsign = "DLH" + std::to_string(i);
-    info.category = category;
     info.halfSpan = 17.0 / 1852;
-    info.defaultTurnRate = apv::gf_byCategory(apv::turnRateByCategory, category);
-    info.turnRate = info.defaultTurnRate;
-    info.maxAltitudeRate = apv::gf_byCategory(apv::maxAltitudeRateByCategory, category);
-    info.pushBackSpeed = apv::gf_byCategory(apv::pushBackSpeedByCategory, category);
+    apv::gf_setCategoryRates(info, category);
     return info;
 }
 

@@ -6,7 +6,7 @@
 #include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_ticks.h"
-#include "engine/performance.h"
+#include "engine/traffic_apply.h"
 #include "foundation/geodesy.h"
 #include "simlink/queues.h"
 
@@ -41,12 +41,8 @@ inline Act lf_groundAct(const TrackPoint& first, int category = Large, double he
     info.hexId = 0x3c6444;
     info.type = "A320";
     info.callsign = "DLH4AB";
-    info.category = category;
     info.halfSpan = halfSpanA320Nm;
-    info.defaultTurnRate = gf_byCategory(turnRateByCategory, category);
-    info.turnRate = info.defaultTurnRate;
-    info.maxAltitudeRate = gf_byCategory(maxAltitudeRateByCategory, category);
-    info.pushBackSpeed = gf_byCategory(pushBackSpeedByCategory, category);
+    gf_setCategoryRates(info, category);
     Act act(std::move(info), first, 1700000000.0);
     act.simState = SimState::InSim;
     act.objectId = 40;
