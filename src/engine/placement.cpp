@@ -129,11 +129,37 @@ void lf_parkAt(Act& act, Stand& stand)
     lf_checkMaxPark(1);
 }
 
+// The livery of an act: the hex id's earlier title while the catalogue still
+// holds it and the simulator has not refused it, else the matching.
+LiveryMatch lf_lookUpLivery(Act& act)
+{
+    if (!act.liveryTitle.empty())
+        return LiveryMatch::found;
+    if (const auto known = hexIdLiveries.find(act.hexId); known != hexIdLiveries.end()) {
+        const std::string_view title = known->second;
+        if (gf_isRefusedTitle(title)) {
+            hexIdLiveries.erase(known);
+        } else {
+            act.liveryTitle = title;
+            if (logPar.value && !act.headingBeforeRecreate)
+                gf_logIndented(fmt::format("{} =c= {}", act.longDisplayText(), title));
+            return LiveryMatch::found;
+        }
+    }
+    const LiveryMatch match = gf_matchLiveLivery(act);
+    if (match == LiveryMatch::found)
+        hexIdLiveries[act.hexId] = act.liveryTitle;
+    return match;
+}
+
 // The phase of an act placed for the first time.
 Placing lf_placeNew(Act& act)
 {
-    if (!act.lookUpLivery()) {
-        ++unmatchedTypes[act.shortDisplayText()];
+    if (const LiveryMatch match = lf_lookUpLivery(act); match != LiveryMatch::found) {
+        // A miss caused by refused titles is no unmatched type: good liveries
+        // may exist, and the entry would block the type for the whole run.
+        if (match == LiveryMatch::notInstalled)
+            ++unmatchedTypes[act.shortDisplayText()];
         act.erase = true;
         return Placing::Dropped;
     }
@@ -210,24 +236,7 @@ void lf_setInitialPose(Act& act)
 
 bool Act::lookUpLivery()
 {
-    if (!liveryTitle.empty())
-        return true;
-    if (const auto known = hexIdLiveries.find(hexId); known != hexIdLiveries.end()) {
-        const std::string_view title = known->second;
-        if (std::find(notCreatedTitles.begin(), notCreatedTitles.end(), title) != notCreatedTitles.end()) {
-            hexIdLiveries.erase(known);
-        } else {
-            liveryTitle = title;
-            if (logPar.value && !headingBeforeRecreate)
-                gf_logIndented(fmt::format("{} =c= {}", longDisplayText(), title));
-            return true;
-        }
-    }
-    gf_matchLiveLivery(*this);
-    if (liveryTitle.empty())
-        return false;
-    hexIdLiveries[hexId] = liveryTitle;
-    return true;
+    return lf_lookUpLivery(*this) == LiveryMatch::found;
 }
 
 void Act::placeInSim()

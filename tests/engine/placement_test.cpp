@@ -7,6 +7,10 @@
 #include "engine_records.h"
 #include "foundation/geodesy.h"
 #include "foundation/settings.h"
+#include "liveries/livery_catalogue.h"
+#include "liveries/livery_data.h"
+#include "liveries/livery_indexes.h"
+#include "liveries/livery_state.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
 #include "refdata/dbase.h"
@@ -235,6 +239,35 @@ TEST_F(Placement, TheTitleOfAHexIdIsTakenAgainUnlessTheSimulatorRefusedIt)
     Act refused = lf_act(20001, 1700000000.0, lf_point(0));
     EXPECT_FALSE(refused.lookUpLivery()) << "nothing else is installed";
     EXPECT_EQ(hexIdLiveries.count(20001), 0U);
+}
+
+// Refused titles are left out of the draw; when only they would fit, the act
+// is dropped without making its type an unmatched one for the whole run.
+TEST_F(Placement, AMissCausedByARefusedTitleIsNoUnmatchedType)
+{
+    scannedLiveries = {LiveryData{"DLH", "A320", title, "", 1, false}};
+    liveryIndexesBuilt = false;
+    gf_processScannedLiveries();
+    scannedLiveries.clear();
+    hexIdLiveries.clear();
+    notCreatedTitles.push_back(title);
+    TrackPoint p = lf_point(250, 90, true, 5000);
+    p.dueTick = engineTicks;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    acts.back().track.push_back(p);
+    acts.back().track.back().dueTick += 1000;
+    lf_creationGate(acts.back());
+    EXPECT_TRUE(acts.back().erase);
+    EXPECT_TRUE(unmatchedTypes.empty());
+
+    notCreatedTitles.clear();
+    acts.push_back(lf_act(20002, 1700000000.0, p));
+    acts.back().track.push_back(p);
+    acts.back().track.back().dueTick += 1000;
+    lf_creationGate(acts.back());
+    EXPECT_EQ(acts.back().simState, SimState::Creating) << "the title is good again once nothing refuses it";
+    EXPECT_EQ(acts.back().liveryTitle, title);
+    gf_clearLiveryIndexes();
 }
 
 TEST_F(Placement, PlacingAnAircraftRemovesItsGhost)
