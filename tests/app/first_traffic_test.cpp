@@ -22,7 +22,6 @@ namespace {
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-const LatLon schiphol{52.3086, 4.7639};
 constexpr int linesPerBuffer = 2;
 constexpr int historyRecords = 5 * linesPerBuffer;
 
@@ -35,21 +34,13 @@ protected:
     void SetUp() override
     {
         RtFixture::SetUp();
-        UserPosition u;
-        u.latitude = schiphol.lat;
-        u.longitude = schiphol.lon;
-        gf_setUserPositionCopy(u);
-        trafficClient.setPosition(schiphol);
-        rangeNm = 40;
-        gf_updateTrafficBox();
-        gf_trafficParkingHooks().parkAirport = [] { return ParkAirportPlace{"EHAM", schiphol, -11}; };
         // Applying is slow next to the run start's 100 ms polls, as creating
         // acts will be.
         gf_trafficRecordSink() = [](LiveRecord&) {
             std::this_thread::sleep_for(30ms);
             ++appliedRecords;
         };
-        gf_authenticateRt();
+        loginAtSchiphol();
         ASSERT_FALSE(trafficClient.guid.empty());
 
         int hex = 0x4840d0;

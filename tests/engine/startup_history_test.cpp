@@ -27,7 +27,6 @@ namespace {
 
 using nlohmann::json;
 
-const LatLon schiphol{52.3086, 4.7639};
 // Enough that applying the history takes a while next to the run start's 100 ms polls.
 constexpr int historyAircraft = 400;
 
@@ -39,15 +38,7 @@ protected:
         validTypes.insert("B738");
         largeTypes.insert("B738");
         simConnectDisabled = true;
-        UserPosition u;
-        u.latitude = schiphol.lat;
-        u.longitude = schiphol.lon;
-        gf_setUserPositionCopy(u);
-        trafficClient.setPosition(schiphol);
-        rangeNm = 40;
-        gf_updateTrafficBox();
-        gf_trafficParkingHooks().parkAirport = [] { return ParkAirportPlace{"EHAM", schiphol, -11}; };
-        gf_authenticateRt();
+        loginAtSchiphol();
         ASSERT_FALSE(trafficClient.guid.empty());
 
         // Each aircraft in every buffer, a buffer 6 s after the one before: the

@@ -4,9 +4,14 @@
 #include "foundation/log.h"
 #include "foundation/time.h"
 #include "livetraffic/licence_file.h"
+#include "livetraffic/login.h"
+#include "livetraffic/parking_view.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/rt_clock.h"
+#include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "trafficservice/traffic_service.h"
@@ -55,6 +60,22 @@ protected:
     {
         service.stop();
         gf_closeLog();
+    }
+
+    // The user at Schiphol with a 40 nm box, Schiphol the park airport, and
+    // logged in to the service.
+    void loginAtSchiphol()
+    {
+        const LatLon schiphol{52.3086, 4.7639};
+        UserPosition u;
+        u.latitude = schiphol.lat;
+        u.longitude = schiphol.lon;
+        gf_setUserPositionCopy(u);
+        trafficClient.setPosition(schiphol);
+        rangeNm = 40;
+        gf_updateTrafficBox();
+        gf_trafficParkingHooks().parkAirport = [schiphol] { return ParkAirportPlace{"EHAM", schiphol, -11}; };
+        gf_authenticateRt();
     }
 
     std::vector<std::string> logLines() { return fileLines(dir / "Log.txt"); }
