@@ -155,7 +155,9 @@ void lf_runCommand(HWND window, unsigned id)
     if (lf_toggle(window, id, rtParkTrafficOnlyPar)) {
         gf_enableParkingControls();
         apfParametersChanged = true;
-        parkTrafficOnlyChanged.exchange(rtParkTrafficOnlyPar.value);
+        // A toggle since the last plan: toggled twice is no change.
+        for (bool was = parkTrafficOnlyChanged.load(); !parkTrafficOnlyChanged.compare_exchange_weak(was, !was);) {
+        }
         lf_announceResponse();
         gf_invalidateRegion(parkingBand);
         return;

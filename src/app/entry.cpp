@@ -49,7 +49,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
     }
     gf_installParkingHooks();
     gf_parkingAppLinks() = {gf_setLateralRange, gf_autoRange, [] { apfParametersChanged = false; },
-                            [] { return apfParametersChanged.load(); }, [] { apfParametersChanged = true; }};
+                            [] { return apfParametersChanged.load(); }, [] { apfParametersChanged = true; },
+                            [] { parkTrafficOnlyChanged = false; }};
     gf_setExitThreadBody(FinalExit);
     gf_setMessageSink([](std::string_view text) { gf_showMessage(text); });
     startUpEntry = lf_startUpAPVA;

@@ -39,4 +39,10 @@ void gf_callMarkParametersChanged()
         f();
 }
 
+void gf_callClearParkTrafficOnlyChanged()
+{
+    if (const auto& f = gf_parkingAppLinks().clearParkTrafficOnlyChanged)
+        f();
+}
+
 } // namespace apv

@@ -17,6 +17,8 @@ struct ParkingAppLinks {
     std::function<bool()> parametersChanged;
     // apfParametersChanged := true.
     std::function<void()> markParametersChanged;
+    // parkTrafficOnlyChanged := false: a new plan follows RT_PARKTRAFFIC_ONLY as it is.
+    std::function<void()> clearParkTrafficOnlyChanged;
 };
 
 ParkingAppLinks& gf_parkingAppLinks();
@@ -27,5 +29,6 @@ void gf_callClearParametersChanged();
 // False while no link is installed.
 bool gf_callParametersChanged();
 void gf_callMarkParametersChanged();
+void gf_callClearParkTrafficOnlyChanged();
 
 } // namespace apv

@@ -2,6 +2,8 @@
 // The static parking plan: the aircraft that are to stand as statics on the
 // park airport's stands, placed by the engine from the back, one every 50
 // ticks. Main-loop thread.
+#include "foundation/week_slot.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,5 +27,21 @@ extern std::vector<ParkingPlanEntry> parkingPlan;
 
 // Places the plan's last entry as a static (engine tick).
 void gf_placeNextStatic();
+
+// Sets reserved on the stand reservedStand names and on the stand the user
+// aircraft stands on, where there are such stands.
+void gf_markReservedStands();
+
+// Every stand neither planned, reserved nor blocked, no option refused; then
+// the reserved stands marked.
+void gf_startPlanMarks();
+
+// Logs the day line of a plan and returns currentHh.
+hh lf_logDayLine();
+
+// Stable, so that equal ages keep the order in which they were planned.
+void gf_sortPlanByAgeAscending();
+// The freshest last, placed first.
+void gf_sortPlanByAgeDescending();
 
 } // namespace apv

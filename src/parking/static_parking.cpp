@@ -1,3 +1,4 @@
+// The static parking's busy state and window controls, and what the window shows of the statics.
 #include "parking/static_parking.h"
 
 #include "shell/main_window.h"
@@ -28,22 +29,28 @@ void lf_enableParkingButtons(bool on)
 void gf_disableParkingControls()
 {
     staticParkingBusy = true;
+    for (const auto* setting : {&parkingPercentagePar, &customMaxParkPar})
+        setting->enable(false);
+    for (const auto* setting : {&initialLoadOnlyPar, &parkFakePar, &parkSoftPar, &rtParkTrafficOnlyPar, &weekPar})
+        setting->enable(false);
+    maxFitFlPar.enable(false);
     lf_enableParkingButtons(false);
+    gf_clearMessage();
+    gf_invalidateRegion(parkingBand);
 }
 
 void gf_reenableParkingControls()
 {
     staticParkingBusy = false;
     mainWindow.renewalCountdown = renewalMinutes;
-    lf_enableParkingButtons(true);
+    gf_invalidateRegion(parkingBand);
+    customMaxParkPar.enable(true);
+    rtParkTrafficOnlyPar.enable(true);
     gf_enableParkingControls();
+    lf_enableParkingButtons(true);
     gf_clearMessage();
+    gf_invalidateRegion(parkingBand);
 }
-
-// Placing static aircraft comes with the parking; until then nothing is placed.
-void gf_adjustStaticParking(bool /*parkTrafficOnlyToggled*/) { gf_reenableParkingControls(); }
-
-void gf_startStaticParking() { gf_reenableParkingControls(); }
 
 int gf_averageStaticParkedTime(bool update)
 {

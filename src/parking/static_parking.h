@@ -14,12 +14,15 @@ extern std::atomic<bool> staticParkingBusy;
 extern std::set<std::string> liveTrafficCallsigns;
 extern std::set<std::uint32_t> liveTrafficIds;
 
-// First step of the recompute: busy, parking controls greyed out.
+// Busy, and the parking controls greyed out while the static parking is
+// worked out and placed.
 void gf_disableParkingControls();
 // The parking was placed: not busy, next renewal in 19 minutes, controls back.
 void gf_reenableParkingControls();
-// Second step: the renewal of the static parking.
+// The renewal of the static parking (the recompute's second step); the flag
+// tells that RT_PARKTRAFFIC_ONLY was toggled since the last plan.
 void gf_adjustStaticParking(bool parkTrafficOnlyToggled);
+// The first plan, right after the park airport's stand file was loaded.
 void gf_startStaticParking();
 // The static aircraft in the simulator (or leaving it); with update, and
 // while WEEK is off, their average parked time in hours into the window (-1

@@ -20,6 +20,14 @@ double lf_number(const standin::ReceivedRequest& r, const std::string& field)
 
 bool lf_polled(const standin::ReceivedRequest& r) { return r.form.count("buffercount") == 0; }
 
+// The traffic queries around the user aircraft: the parked traffic's box lies around the park airport.
+std::vector<standin::ReceivedRequest> lf_liveQueries(const standin::TrafficService& service)
+{
+    std::vector<standin::ReceivedRequest> out = service.requests(standin::trafficPath);
+    std::erase_if(out, [](const standin::ReceivedRequest& r) { return r.key == standin::parkedTrafficKey; });
+    return out;
+}
+
 double lf_boxHeight(const standin::ReceivedRequest& r) { return lf_number(r, "top") - lf_number(r, "bottom"); }
 double lf_boxCentreLon(const standin::ReceivedRequest& r) { return (lf_number(r, "left") + lf_number(r, "right")) / 2; }
 
@@ -149,7 +157,7 @@ TEST_F(RunTest, PeriodicJobsRunBySimulatorSeconds)
 
     // Far fewer than 30 seconds of flight have been counted: the range is still the stand's.
     std::this_thread::sleep_for(4s);
-    const auto held = w.traffic().requests(standin::trafficPath);
+    const auto held = lf_liveQueries(w.traffic());
     ASSERT_FALSE(held.empty()) << w.tail();
     const double narrow = 2 * 10 * 1.852 / 111.2;
     for (const auto& r : held)
@@ -158,16 +166,16 @@ TEST_F(RunTest, PeriodicJobsRunBySimulatorSeconds)
     w.clock().setPace(2);
     const double wide = 2 * 21 * 1.852 / 111.2; // 18 nm from the park airport: 18 + 3 nm
     const auto widened = [&] {
-        for (const auto& r : w.traffic().requests(standin::trafficPath))
+        for (const auto& r : lf_liveQueries(w.traffic()))
             if (lf_boxHeight(r) > narrow + 0.1)
                 return true;
         return false;
     };
-    ASSERT_TRUE(waitUntil(widened, 60s)) << w.tail() << lf_boxes(w.traffic().requests(standin::trafficPath));
+    ASSERT_TRUE(waitUntil(widened, 60s)) << w.tail() << lf_boxes(lf_liveQueries(w.traffic()));
     EXPECT_GE(w.clock().seconds(), 30);
 
     bool movedBeforeWidening = false;
-    for (const auto& r : w.traffic().requests(standin::trafficPath)) {
+    for (const auto& r : lf_liveQueries(w.traffic())) {
         if (!lf_polled(r))
             continue;
         if (lf_boxHeight(r) > narrow + 0.1) {

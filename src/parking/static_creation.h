@@ -1,0 +1,19 @@
+#pragma once
+// Static aircraft made from plan entries one at a time, and the number of
+// statics wanted at the park airport. Main-loop thread.
+#include "engine/aircraft.h"
+#include "foundation/geodesy.h"
+
+#include <cstdint>
+
+namespace apv {
+
+// A static to stand on a stand: the info is taken over, the rest at its start values.
+AiAircraft gf_initStaticAircraft(AircraftInfo&& info, std::uint32_t standId, const LatLon& standPosition,
+                                 double standHeading, bool cargoStand);
+
+// The statics wanted at the park airport by the parking percentage and the
+// custom maximum; the window shows it.
+int gf_wantedStatics();
+
+} // namespace apv
