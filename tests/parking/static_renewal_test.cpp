@@ -1,0 +1,128 @@
+// The renewal of the static parking without parked traffic (the service
+// gives none): learnt statics kept, removed, replaced under their coupled
+// callsign, the staying ones in order of their age, and the live parked
+// aircraft that make room.
+#include "static_parking_fixture.h"
+
+#include "parking/static_age.h"
+
+namespace apv::test {
+namespace {
+
+class Renewal : public StaticParkingTest {
+protected:
+    void SetUp() override
+    {
+        StaticParkingTest::SetUp();
+        standsInARow(1);
+    }
+    static void liveCallsign(const std::string& callsign)
+    {
+        std::lock_guard lock(trafficClient.idsMutex);
+        trafficClient.liveCallsigns.insert(callsign);
+    }
+};
+
+TEST_F(Renewal, AStaticWhoseOptionFitsStays)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(statics[0].simState, SimState::InSim);
+    EXPECT_TRUE(parkingPlan.empty()) << "not created a second time";
+    ASSERT_EQ(stayingStatics.size(), 1U);
+    EXPECT_TRUE(logHas("Parking adjustments: 0 to be removed, 0 to be added")) << logText();
+    EXPECT_TRUE(staticParkingBusy) << "the controls come back once the plan is placed";
+}
+
+TEST_F(Renewal, AStaticWhoseCoupledCallsignFliesIsRemoved)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    AiAircraft& s = staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    s.callsign2 = "DLH5CD";
+    liveCallsign("DLH5CD");
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(statics[0].simState, SimState::Removing);
+    EXPECT_EQ(objectIdsToRemove.size(), 1U);
+}
+
+TEST_F(Renewal, AStaticWithoutAnOptionOfTodayIsRemoved)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 3, {20}));
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(statics[0].simState, SimState::Removing);
+}
+
+TEST_F(Renewal, AStaticThatLeavesNextIsReplacedUnderItsCoupledCallsignAcrossATimeShift)
+{
+    // Parked on Monday; the simulator's time jumped to Thursday, where the
+    // option holds it now but not in the next half hour.
+    currentHh = hh{4, 20};
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 4, {20}, "DLH5CD"));
+    AiAircraft& s = staticInSim(1, "DLH", "A320", "DLH4AB*", {1, 2});
+    s.callsign2 = "DLH5CD";
+    gf_adjustStaticParking(false);
+
+    EXPECT_EQ(statics[0].simState, SimState::Removing);
+    ASSERT_EQ(parkingPlan.size(), 1U);
+    const ParkingPlanEntry& e = parkingPlan[0];
+    EXPECT_EQ(e.callsign, "DLH4AB");
+    EXPECT_EQ(e.coupledCallsign, "DLH5CD");
+    EXPECT_FALSE(e.staysNext);
+    EXPECT_EQ(e.age, 162) << "three days and 18 half hours";
+
+    gf_placeNextStatic();
+    ASSERT_EQ(statics.size(), 2U);
+    EXPECT_EQ(statics[1].callsign, "DLH5CD*");
+    EXPECT_EQ(statics[1].parkedHh, (hh{1, 2})) << "a valid slot, the one it parked in";
+}
+
+TEST_F(Renewal, StayingStaticsAreSortedByAgeAcrossTheWeeksWrap)
+{
+    const hh now{1, 1};
+    stayingStatics.resize(4);
+    const hh parked[] = {{7, 47}, {1, 0}, {6, 10}, {1, 1}};
+    for (std::size_t i = 0; i < stayingStatics.size(); ++i)
+        stayingStatics[i].parkedHh = parked[i];
+    lf_sortStayingStaticsByParkedTime(now);
+    std::vector<hh> order;
+    for (const StayingStatic& s : stayingStatics)
+        order.push_back(s.parkedHh);
+    EXPECT_EQ(order, (std::vector<hh>{{1, 1}, {1, 0}, {7, 47}, {6, 10}}));
+}
+
+TEST_F(Renewal, AParkTrafficOnlyToggleWithoutParkedTrafficRemovesNothing)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    rtParkTrafficOnlyPar.value = true;
+    gf_adjustStaticParking(true);
+    EXPECT_EQ(statics[0].simState, SimState::InSim);
+    EXPECT_TRUE(staticsToRemove.empty());
+    EXPECT_TRUE(objectIdsToRemove.empty());
+}
+
+TEST_F(Renewal, LiveParkedAircraftMakeRoomUnlessOnlyTheInitialLoadCounts)
+{
+    standsInARow(4);
+    parkingPercentagePar.value = 0;
+    Act live = actOf({.callsign = "DLH9XY"});
+    live.phase = ActPhase::Parked;
+    live.simState = SimState::InSim;
+    live.objectId = 77;
+    live.standId = 2;
+    live.parkedSince = gf_steadyClockTicks();
+    acts.push_back(live);
+
+    initialLoadOnlyPar.value = true;
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(acts[0].simState, SimState::InSim);
+
+    initialLoadOnlyPar.value = false;
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(acts[0].simState, SimState::Removing);
+}
+
+} // namespace
+} // namespace apv::test
