@@ -92,5 +92,19 @@ for ((i = 0; i < limit; i++)); do
   traffic_green && break
 done
 traffic_green || echo "screenshot.sh: no live traffic was counted" >&2
+# The park airport's statics are placed one by one after the live traffic
+# shows: wait until their "parked" lines have stopped coming for 3 seconds,
+# so the window counts them all.
+parked_statics() { grep -cE '^[^ ]+ *: [^ ]+\* +parked' "$APVA_WORKDIR/Log.txt" 2>/dev/null || true; }
+previous=-1
+steady=0
+for ((i = 0; i < limit && steady < 3; i++)); do
+  sleep 1
+  count=$(parked_statics)
+  if [ "$count" -gt 0 ] && [ "$count" = "$previous" ]; then steady=$((steady + 1)); else steady=0; fi
+  previous=$count
+done
+((steady >= 3)) || echo "screenshot.sh: no static aircraft were counted" >&2
+/usr/bin/import -display "$DISPLAY" -window root "$shot"
 /usr/bin/convert "$shot" -crop "880x516+$wx+$wy" +repage "$out"
 echo "screenshot.sh: wrote $out"
