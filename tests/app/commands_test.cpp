@@ -217,8 +217,15 @@ TEST_F(CommandsTest, ParkTrafficOnlyGreysTheParkingAndTellsTheParking)
     EXPECT_TRUE(parkingRecomputeRequested);
 
     click(rtParkTrafficOnlyPar);
-    EXPECT_FALSE(parkTrafficOnlyChanged) << "holds the new value";
+    EXPECT_FALSE(parkTrafficOnlyChanged) << "toggled twice since the last plan is no toggle";
     EXPECT_TRUE(enabled(weekPar));
+
+    // Switched off after a plan made with it on: a toggle all the same.
+    click(rtParkTrafficOnlyPar);
+    parkTrafficOnlyChanged = false;
+    click(rtParkTrafficOnlyPar);
+    EXPECT_FALSE(rtParkTrafficOnlyPar.value);
+    EXPECT_TRUE(parkTrafficOnlyChanged);
 }
 
 TEST_F(CommandsTest, ParkingChecksAnnounceTheResponse)

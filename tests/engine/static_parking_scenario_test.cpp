@@ -24,6 +24,7 @@
 #include "parking/static_parking.h"
 #include "parking/stands.h"
 #include "parking/user_stand.h"
+#include "shell/exit_request.h"
 #include "shell/window_values.h"
 #include "trafficservice/traffic_service.h"
 
@@ -225,6 +226,44 @@ TEST_F(StaticParkingScenario, TheUsersAirportGetsItsStaticsAndTheRenewalKeepsMov
         << "S5 freed by the parked aircraft that moved, S7 under the callsign it leaves with";
     EXPECT_EQ(objectOn("S6"), keptObject) << "the static whose option still fits stays as it is";
     EXPECT_EQ(act(0x3c6444)->simState, SimState::InSim);
+}
+
+// A licence without parked data (403) or a parameter fault (400): no parked
+// traffic this round, and the run goes on with the learnt options.
+TEST_F(StaticParkingScenario, AParkedTrafficRefusalIsNoParkedTrafficThisRound)
+{
+    parkedTraffic("S5", 60);
+    gf_startStaticParking();
+    placeThePlan();
+    ASSERT_EQ(staticsByStand().at("S5"), "DLH1AB*");
+
+    for (int status : {403, 400}) {
+        SCOPED_TRACE(status);
+        service.script(standin::parkedTrafficKey, standin::ScriptedAnswer::withStatus(status, "refused"));
+        setClock(clock.load() + 1230);
+        ASSERT_NO_THROW(gf_adjustStaticParking(false));
+        placeThePlan();
+        const auto placed = staticsByStand();
+        EXPECT_EQ(placed.count("S5") == 0 ? std::string() : placed.at("S5"), "DLH55*")
+            << "the parked aircraft is gone, its stand taken by the learnt option";
+        EXPECT_EQ(placed.size(), 5U) << log();
+        EXPECT_FALSE(exitRequested.load());
+    }
+}
+
+TEST_F(StaticParkingScenario, SwitchingToParkedTrafficOnlyRemovesTheLearntStatics)
+{
+    parkedTraffic("S5", 60);
+    gf_startStaticParking();
+    placeThePlan();
+    ASSERT_EQ(staticsByStand().size(), 5U);
+
+    rtParkTrafficOnlyPar.value = true;
+    setClock(clock.load() + 1230);
+    gf_adjustStaticParking(true);
+    placeThePlan();
+    EXPECT_EQ(staticsByStand(), (std::map<std::string, std::string>{{"S5", "DLH1AB*"}}));
+    EXPECT_EQ(logCount("ParkTraffic changes: 4 to be removed, 0 to be added"), 1U) << log();
 }
 
 } // namespace

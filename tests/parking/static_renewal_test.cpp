@@ -4,6 +4,7 @@
 // aircraft that make room.
 #include "static_parking_fixture.h"
 
+#include "parking/app_links.h"
 #include "parking/static_age.h"
 
 namespace apv::test {
@@ -122,6 +123,15 @@ TEST_F(Renewal, LiveParkedAircraftMakeRoomUnlessOnlyTheInitialLoadCounts)
     initialLoadOnlyPar.value = false;
     gf_adjustStaticParking(false);
     EXPECT_EQ(acts[0].simState, SimState::Removing);
+}
+
+TEST_F(Renewal, ANewPlanEndsAToggleOfParkTrafficOnly)
+{
+    bool cleared = false;
+    gf_parkingAppLinks().clearParkTrafficOnlyChanged = [&] { cleared = true; };
+    gf_startStaticParking();
+    EXPECT_TRUE(cleared) << "the plan follows the setting as it is now";
+    gf_parkingAppLinks() = {};
 }
 
 } // namespace
