@@ -1,6 +1,7 @@
 // Placing the plan's entries as static aircraft, and the number wanted.
 #include "parking/static_creation.h"
 
+#include "engine/aircraft_info.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
@@ -13,7 +14,6 @@
 #include "parking/stands.h"
 #include "refdata/lookups.h"
 #include "shell/main_window.h"
-#include "engine/aircraft_info.h"
 
 #include <fmt/format.h>
 
