@@ -143,6 +143,30 @@ struct Act : AiAircraft {
     // The vertical and attitude part of stepMotion.
     void stepVerticalAndAttitude();
 
+    // Take-off, flight, approach and landing: the lift-off, the bank law, the
+    // configuration by height, the approach, the flare and the roll-out.
+    // Every point after track[0] is airborne (true when there is none).
+    bool nextPointsAirborne() const;
+    // Every point after track[0] is at least as fast as the category's rotation speed.
+    bool nextPointsReachRotationSpeed() const;
+    // Lift-off: the rotation starts and the phase becomes TakeOff.
+    void tookOff();
+    // bankStep towards the bank of the turn still to come, reached in ticks.
+    void updateBank(double turnAngle, std::int32_t ticks);
+    void climbConfiguration();
+    // Within 10 nm of the park airport and descending the approach starts; a
+    // climb or leaving the circle ends it in a go-around.
+    void approachConfiguration();
+    double approachVerticalSpeed() const; // ft/min, negative
+    // An airborne act whose points f and n are both on the ground.
+    void startApproachDescent();
+    // The airborne point j - 1 becomes the next target; false when it is none.
+    bool skipToAirbornePoint(std::size_t j);
+    // The flare stages by the height above the ground, each tick of an approach.
+    void checkFlare();
+    // Each ground segment of the landing roll: spoilers, levers and flaps, and its end.
+    void checkLineUp();
+
     // Arrival at stands: what the ground movement calls.
     bool assignStand(bool wide);
     void checkArrivalAtStand();

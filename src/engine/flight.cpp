@@ -1,88 +1,152 @@
-// What the track and the ground movement need of take-off and flight: the
-// set-up of a ground segment, the timing and steps of an airborne one, the
-// start of the take-off roll and the vertical step. The lift-off, the climb
-// out, bank, pitch and configuration by phase come with the engine's flight.
-#include "engine/aircraft.h"
+// The airborne segment of a live aircraft: its timing, the altitude and pitch
+// steps by what the points around it report, heading and bank, the lights by
+// the 10000 ft line and the climb configuration.
 #include "engine/bearing.h"
-#include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/light_state.h"
 #include "engine/motion_geometry.h"
-#include "engine/performance.h"
-#include "engine/take_off_roll.h"
-#include "engine/track_timing.h"
-#include "foundation/log.h"
-#include "parking/learning.h"
-#include "simlink/ids.h"
-#include "simlink/queues.h"
-
-#include <algorithm>
-#include <cmath>
+#include "livetraffic/qnh.h"
+#include "parking/park_airports.h"
 
 namespace apv {
 
 namespace {
 
-double lf_ticksToNext(const Act& act)
+constexpr double lightsChangeFeet = 10000;
+constexpr double lowClimbFeet = 1000;    // above the ground: the climb-out keeps climbing
+constexpr double leastLowClimb = 0.2;    // ft per tick
+constexpr double steadyQnh = 1013;       // hPa
+constexpr double standardDescentFpm = -601;
+constexpr double ticksPerMinute = 6000;
+constexpr double basePitch = -3 * degToRad;
+constexpr double pitchPer600Fpm = 2.2 * degToRad;
+constexpr double steepestDescentFpm = -3000;
+constexpr double steepestClimbFpm = 2400;
+constexpr double adsbTurnHeightApproach = 2000;
+constexpr double adsbTurnHeight = 1000;
+
+// Above the ground at or below which the approach configuration is checked.
+double lf_approachHeight(int category)
 {
-    return static_cast<double>(
-        std::max(static_cast<std::int64_t>(act.track[1].dueTick) - engineTicks, std::int64_t{minSegmentTicks}));
+    return category == Buzjets || category == Large || category == Heavy ? 2050 : 625;
 }
 
-bool lf_curveSet(const BezierLeg& curve) { return !std::isnan(curve.controlEast) && !std::isnan(curve.controlNorth); }
+double lf_clamp(double v, double limit) { return std::clamp(v, -limit, limit); }
+
+// The steady pitch of a vertical rate: nose up in a climb, less so in a descent.
+double lf_targetPitch(double verticalRate)
+{
+    const double x = verticalRate < 0 ? std::max(verticalRate, steepestDescentFpm) * 0.5
+                                      : std::min(verticalRate, steepestClimbFpm);
+    return basePitch - x / 600 * pitchPer600Fpm;
+}
 
 } // namespace
 
-void gf_startRollConfiguration(Act& act, std::int32_t throttle, std::uint32_t spoilers)
-{
-    act.takeOffRollStarted = true;
-    act.setThrottle(throttle);
-    if (act.category != Rotorcraft)
-        gf_queueClientEvent({act.objectId, gf_id(EventId::SpoilersSet), spoilers});
-    act.setFlaps(1);
-    act.approachMode = false;
-    act.landedHere = false;
-    act.goAround = false;
-    gf_queueLights(act.objectId, takeOffLights);
-    gf_raiseCatchUpLimits(act);
-}
-
-void Act::updateOnGround()
-{
-    const TrackPoint& n = track[1];
-    if (phase == ActPhase::Airborne || phase == ActPhase::Parked)
-        gf_changePhase(*this, ActPhase::Taxi);
-    else if (!takeOffRollStarted && !landingRoll)
-        setThrottle(category == Rotorcraft ? 4 : 0);
-    if (!landingRoll && !takeOffRollStarted)
-        gf_decayCatchUpLimits(*this);
-    if (flareStage == 0 && phase != ActPhase::TakeOff) {
-        pose.pitch = staticPitch;
-        pose.bank = 0;
-        pitchStep = 0;
-        bankStep = 0;
-    }
-    if (lf_curveSet(curve))
-        curveStep = 1 / lf_ticksToNext(*this);
-    speed = phase == ActPhase::PushBack ? -n.groundSpeed : n.groundSpeed;
-}
-
 void Act::setAirborneSteps()
 {
-    if (track[1].stationary)
+    const TrackPoint& f = track[0];
+    const TrackPoint& n = track[1];
+    if (n.stationary) {
+        if (category == Rotorcraft)
+            setTurnRate();
         return;
-    setNextDueTick(gf_ticksToCover(gf_distanceNm(track[0], track[1]), currentSegmentSpeed()));
+    }
+    double v;
+    if (approachMode && !n.airborne)
+        v = f.groundSpeed > 0 ? f.groundSpeed : 100;
+    else
+        v = currentSegmentSpeed();
+    setNextDueTick(std::max(gf_ticksToCover(gf_distanceNm(f, n), v), minSegmentTicks));
 }
 
 void Act::updateAirborne()
 {
-    const TrackPoint& n = track[1];
+    const TrackPoint& f = track[0];
+    TrackPoint& n = track[1];
     if (phase != ActPhase::TakeOff && phase != ActPhase::Airborne)
         gf_changePhase(*this, ActPhase::Airborne);
     verticalRateFpm = n.verticalRate;
     speed = n.airspeed;
-    const double t = lf_ticksToNext(*this);
-    altitudeStep = (n.altitude - pose.altitude) / t;
-    headingStep = nextTurnAngle() / t;
+    const double t = gf_ticksToNext(*this);
+
+    if (flareStage == 0) {
+        const double s = (n.altitude - pose.altitude) / t;
+        if (f.airborne && n.airborne) {
+            if (approachMode) {
+                if (f.altitude == n.altitude && heightAboveGround <= lowClimbFeet &&
+                    f.verticalRate + n.verticalRate <= 100) {
+                    const double v = approachVerticalSpeed();
+                    n.verticalRate = v;
+                    verticalRateFpm = v;
+                    altitudeStep = v / ticksPerMinute;
+                } else {
+                    altitudeStep = s;
+                }
+            } else if (heightAboveGround <= lowClimbFeet && n.verticalRate >= 0) {
+                // Low after a take-off the climb goes on even where a report lags below
+                // the pose; a point reported descending is followed down.
+                altitudeStep = std::min(maxAltitudeRate, std::max(s, leastLowClimb));
+            } else {
+                altitudeStep = std::min(s, maxAltitudeRate);
+            }
+        } else if (f.airborne) {
+            // The segment to the runway.
+            if (currentQnh <= steadyQnh && !parkAirport.code.empty()) {
+                altitudeStep = (parkAirport.alt - pose.altitude) / t;
+            } else {
+                const double v = currentQnh > steadyQnh ? approachVerticalSpeed() : standardDescentFpm;
+                n.verticalRate = v;
+                verticalRateFpm = v;
+                altitudeStep = v / ticksPerMinute;
+            }
+            setGear(true);
+        } else if (n.airborne) {
+            altitudeStep = n.altitude > pose.altitude ? std::min(s, maxAltitudeRate) : 0;
+        } else {
+            startApproachDescent();
+        }
+        if (phase != ActPhase::TakeOff) {
+            const double limit = gf_byCategory(maxPitchRateByCategory, category);
+            // The approach descent may have put another point next: read afresh.
+            pitchStep = lf_clamp((lf_targetPitch(track[1].verticalRate) - pose.pitch) / gf_ticksToNext(*this), limit);
+        }
+    }
+
+    const TrackPoint& target = track[1];
+    double a;
+    if (target.adsbHeading && target.angleValid && target.trueHeadingValid &&
+        heightAboveGround < (approachMode ? adsbTurnHeightApproach : adsbTurnHeight))
+        a = gf_foldAngle(target.trueHeading - pose.heading);
+    else
+        a = nextTurnAngle();
+    const double ticks = gf_ticksToNext(*this);
+    headingStep = a / ticks;
+    if (target.angleValid)
+        bankStep = (target.angle - pose.bank) / ticks;
+    else
+        updateBank(a, static_cast<std::int32_t>(ticks));
+
+    if (track[0].altitude >= lightsChangeFeet) {
+        if (!highAltitudeLightsSent) {
+            highAltitudeLightsSent = true;
+            lowAltitudeLightsSent = false;
+            gf_queueLights(objectId, highAltitudeLights);
+            gf_setClimbThrottle(*this, 3);
+            setGear(false);
+            setFlaps(0);
+        }
+        return;
+    }
+    if (!lowAltitudeLightsSent) {
+        lowAltitudeLightsSent = true;
+        highAltitudeLightsSent = false;
+        gf_queueLights(objectId, lowAltitudeLights);
+    }
+    if (heightAboveGround <= lf_approachHeight(category))
+        approachConfiguration();
+    else
+        climbConfiguration();
 }
 
 double Act::nextTurnAngle() const
@@ -92,25 +156,35 @@ double Act::nextTurnAngle() const
     return gf_foldAngle(gf_bearingTo(track[1], gf_latLonOf(track[2])) - pose.heading);
 }
 
-void Act::startTakeOffRoll()
+void Act::updateBank(double turnAngle, std::int32_t ticks)
 {
-    if (towed)
-        gf_logWarning("towed aircraft takes-off?");
-    gf_startRollConfiguration(*this, 0, spoilersRetracted);
-    if (!airline.empty())
-        gf_learnSoftStand(*this, true);
+    const double target = -lf_clamp(turnAngle, gf_byCategory(maxBankByCategory, category));
+    bankStep = lf_clamp((target - pose.bank) / ticks, gf_byCategory(maxBankRateByCategory, category));
 }
 
-void Act::stepVerticalAndAttitude()
+void Act::climbConfiguration()
 {
-    if (onGround) {
-        pose.pitch = staticPitch;
-        pose.bank = 0;
-        return;
+    gf_decayCatchUpLimits(*this);
+    gf_queueCabinLights(objectId, 1);
+    takeOffRollStarted = false;
+    approachMode = false;
+    const double r = track[0].verticalRate;
+    if (r <= -250 && throttleIndex == 3)
+        gf_setClimbThrottle(*this, 2);
+    else if (r > 400 && throttleIndex == 4)
+        gf_setClimbThrottle(*this, 3);
+    if (heightAboveGround >= 2400) {
+        setGear(false);
+        setFlaps(0);
+    } else if (heightAboveGround >= 2000) {
+        if (r <= 100 && flapsIndex == 0)
+            setFlaps(1);
+    } else if (r <= 100) {
+        if (flapsIndex == 0)
+            setFlaps(1);
+        else if (flapsIndex == 1)
+            setFlaps(2);
     }
-    pose.bank += bankStep;
-    pose.altitude += altitudeStep;
-    pose.pitch += pitchStep;
 }
 
 } // namespace apv

@@ -1,14 +1,14 @@
 #pragma once
-// The configuration a take-off roll starts with, from the taxi or from a touch-and-go.
+// The configurations a take-off roll starts with: from the taxi, and from the
+// landing roll of a touch-and-go.
 #include "engine/aircraft.h"
-
-#include <cstdint>
 
 namespace apv {
 
-// takeOffRollStarted set; the throttle step, the spoilers value (not for a
-// rotorcraft), flaps 1, the approach flags cleared, the take-off lights and
-// the catch-up limits of a take-off.
-void gf_startRollConfiguration(Act& act, std::int32_t throttle, std::uint32_t spoilers);
+// The reports show a landing roll taking off again: the phase becomes Taxi
+// (the phase before is kept), the roll takes the climb throttle, flaps 1 and
+// the take-off lights; spoilers and the touchdown's levers go back to 0 so
+// that the aircraft does not climb away with them out.
+void gf_startTouchAndGo(Act& act);
 
 } // namespace apv

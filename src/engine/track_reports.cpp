@@ -229,8 +229,7 @@ void Act::addPositionReport(TrackPoint report)
         const TrackPoint& back = track.back();
         if (landingRoll && back.airborne && report.airborne) {
             // A touch-and-go: the roll becomes a take-off roll.
-            phase = ActPhase::Taxi;
-            gf_startRollConfiguration(*this, 3, spoilersExtended);
+            gf_startTouchAndGo(*this);
         } else if ((report.airborne ||
                     (report.groundSpeed >= takeOffSpeedKnots && back.groundSpeed >= takeOffSpeedKnots)) &&
                    phase == ActPhase::Taxi) {

@@ -259,10 +259,11 @@ struct Simulator::Impl {
             std::string line = fmt::format(
                 "frame={} object={} title={} atc={} lat={:.7f} lon={:.7f} alt={:.1f} pitch={:.2f} bank={:.2f} "
                 "heading={:.3f} vs={:.1f} airspeed={:.1f} on_ground={} released={} plan={} spoilers={:.1f} "
-                "throttle1={:.1f} throttle2={:.1f} all_lights_toggles={}",
+                "throttle1={:.1f} throttle2={:.1f} all_lights_toggles={} ground={:.1f} cg={:.1f}",
                 frames, id, lf_quoted(o.title), lf_quoted(o.atcId), o.latitude, o.longitude, o.altitude, o.pitch,
                 o.bank, o.heading, o.verticalSpeed, o.airspeed, o.onGround ? 1 : 0, o.released ? 1 : 0,
-                lf_quoted(o.flightPlan), o.spoilersHandle, o.throttle1, o.throttle2, o.allLightsToggles);
+                lf_quoted(o.flightPlan), o.spoilersHandle, o.throttle1, o.throttle2, o.allLightsToggles,
+                config.airportElevation, o.staticCg.heightFeet);
             for (const auto& [name, value] : o.events)
                 line += fmt::format(" {}={}", name, value);
             if (stateOut)
@@ -427,6 +428,9 @@ void Simulator::Impl::handleCall(std::string_view body)
             unknownId(2);
         else if (!gf_decodeBlock(def->second, block, obj->second))
             postException(simConnectExceptionSizeMismatch, sendId, 5);
+        else if (!def->second.empty() && lf_sameName(def->second.front().name, "SPOILERS HANDLE POSITION"))
+            obj->second.history.push_back(fmt::format("{} LEVERS {:.0f} {:.0f} {:.0f}", frames, obj->second.spoilersHandle,
+                                                      obj->second.throttle1, obj->second.throttle2));
         break;
     }
     case Function::TransmitClientEvent: {
@@ -447,6 +451,8 @@ void Simulator::Impl::handleCall(std::string_view body)
             ++obj->second.allLightsToggles;
         else
             obj->second.events[event->second] = data;
+        if (obj != objects.end() && event != clientEvents.end())
+            obj->second.history.push_back(fmt::format("{} {} {}", frames, event->second, data));
         break;
     }
     case Function::RequestDataOnSimObject: {

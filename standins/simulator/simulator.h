@@ -68,6 +68,10 @@ struct AiObjectState {
     std::map<std::string, std::uint32_t> events; // last data per simulator event name
     std::uint32_t allLightsToggles = 0;
     StaticCg staticCg; // of its model
+    // In the order they came: "<frame> <EVENT_NAME> <value>" for every client
+    // event sent to it and "<frame> LEVERS <spoilers> <throttle1> <throttle2>"
+    // (percent) for every write of its lever block.
+    std::vector<std::string> history;
 };
 
 class Simulator {
@@ -88,8 +92,10 @@ public:
     std::vector<std::string> trace() const;
     // One line per AI object per frame, written as the frame is sent: the
     // object's pose as the client last set it ("frame=12 object=100 title=...
-    // atc=... lat=... lon=... alt=... heading=... airspeed=..."), read by the
-    // motion checker (tools/motion_check).
+    // atc=... lat=... lon=... alt=... heading=... airspeed=..." and last the
+    // ground altitude it reports for the object and its model's rest height of
+    // the centre of gravity, "ground=... cg=..."), read by the motion checker
+    // (tools/motion_check).
     std::vector<std::string> stateLog() const;
     void clearTrace();
     std::size_t countCalls(std::string_view function) const;

@@ -14,6 +14,8 @@ namespace apv::standin {
 namespace {
 
 constexpr double degToRad = std::numbers::pi / 180.0;
+// Rounding of the heights the client sends back.
+constexpr double groundContactFeet = 0.01;
 
 std::string lf_upper(std::string_view s)
 {
@@ -88,7 +90,8 @@ Value lf_read(const Datum& d, const VariableSource& src)
         else if (n == "AIRSPEED TRUE") v.number = o->airspeed;
         else if (n == "PLANE ALT ABOVE GROUND") v.number = agl;
         else if (n == "GROUND ALTITUDE") v.number = src.airportElevation;
-        else if (n == "SIM ON GROUND") v.number = (o->onGround || agl < 1.0) ? 1 : 0;
+        // Its wheels touch once its centre of gravity is down to the model's rest height.
+        else if (n == "SIM ON GROUND") v.number = agl <= o->staticCg.heightFeet + groundContactFeet ? 1 : 0;
         else if (n == "STATIC CG TO GROUND") v.number = o->staticCg.heightFeet;
         else if (n == "STATIC PITCH") v.number = o->staticCg.pitchDegrees * degToRad;
         else if (n == "SPOILERS HANDLE POSITION") v.number = o->spoilersHandle;

@@ -113,19 +113,24 @@ protected:
     // An aircraft of the stand-in's traffic, with the livery it will get.
     void addAircraft(const std::string& hex, const std::string& callsign, const PathBuilder& path)
     {
+        addAircraft(hex, callsign, path.points(), "A320", halfSpanA320);
+    }
+    void addAircraft(const std::string& hex, const std::string& callsign, std::vector<standin::PathPoint> path,
+                     const std::string& type, double halfSpanNm)
+    {
         standin::ScenarioAircraft a;
         a.hex = hex;
-        a.type = "A320";
+        a.type = type;
         a.registration = "D-AI" + hex.substr(hex.size() - 2);
         a.callsign = callsign;
         a.origin = "FRA";
         a.destination = "LHR";
-        a.path = path.points();
+        a.path = std::move(path);
         traffic.aircraft.push_back(a);
         hexIdLiveries[static_cast<std::uint32_t>(std::stoul(hex, nullptr, 16))] = a320Title;
         motion::Aircraft checked;
         checked.atcId = callsign;
-        checked.halfSpanMetres = halfSpanA320 * 1852;
+        checked.halfSpanMetres = halfSpanNm * 1852;
         aircraft[callsign] = checked;
     }
     // A stand of the park airport, numbered in order.
@@ -214,7 +219,8 @@ protected:
     }
 
     // The state log against the rules, the tracks drawn; every failure named.
-    void expectMotionPasses()
+    // A scenario with ground legs checks at least one of them.
+    void expectMotionPasses(bool groundLegs = true)
     {
         std::vector<motion::Aircraft> checked;
         for (auto& [callsign, a] : aircraft) {
@@ -243,7 +249,8 @@ protected:
         for (const motion::Aircraft& c : checked)
             straight += std::count_if(c.duePoints.begin(), c.duePoints.end(),
                                       [](const motion::DuePoint& d) { return d.straight; });
-        EXPECT_GT(straight, 0U) << "no straight leg was checked";
+        if (groundLegs)
+            EXPECT_GT(straight, 0U) << "no straight leg was checked";
     }
 
     struct Leg {

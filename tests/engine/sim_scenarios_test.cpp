@@ -69,7 +69,12 @@ TEST_F(Scenario, ALiveAircraftIsCreatedBoundAndActivatedAfterItsWait)
     EXPECT_EQ(active->events.at("ENGINE_AUTO_START"), 0U);
     EXPECT_EQ(active->events.at("STROBES_SET"), 1U);
     EXPECT_EQ(active->events.at("LANDING_LIGHTS_SET"), 1U) << "below 10000 ft";
-    EXPECT_EQ(active->events.at("TAXI_LIGHTS_SET"), 0U);
+    // The activation's lights have the taxi lights off; the first segment in
+    // the air then sends the lights below 10000 ft, with them on.
+    const auto taxi = std::find_if(active->history.begin(), active->history.end(),
+                                   [](const std::string& e) { return e.find(" TAXI_LIGHTS_SET ") != std::string::npos; });
+    ASSERT_NE(taxi, active->history.end());
+    EXPECT_EQ(taxi->substr(taxi->rfind(' ') + 1), "0");
     EXPECT_EQ(active->flightPlan, (flightPlanFolder / fmt::format("{}.pln", id)).string());
     EXPECT_TRUE(act(0x3C4A1B)->flightPlanSet);
     expectBothSidesAgree();

@@ -5,9 +5,12 @@
 // allows over the frame's time; no heading swinging to and fro on the ground;
 // no two aircraft on the ground closer than their half spans added; and, where
 // the caller knows them, reported points reached within a metre at their due
-// frame on straight legs and the geometry of a push back or a pull out. A
-// failure names the aircraft, the frame and the rule; an SVG of the tracks
-// shows them.
+// frame on straight legs and the geometry of a push back or a pull out. Where
+// the caller gives an aircraft's flight values: climb, pitch and bank within
+// their rates, the take-off in the order roll, rotation, lift-off at its
+// speeds, the flare in its stages, the touchdown on the ground the simulator
+// reports and a roll-out that ends at taxi speed. A failure names the
+// aircraft, the frame and the rule; an SVG of the tracks shows them.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,6 +29,10 @@ struct Pose {
     double altitude = 0; // feet
     double heading = 0;  // degrees true
     double airspeed = 0; // knots; negative while pushed back
+    double pitch = 0;    // degrees; negative is nose up
+    double bank = 0;     // degrees
+    std::optional<double> ground; // feet: the ground altitude the simulator reports for it
+    double cg = 0;                // feet: its model's rest height of the centre of gravity
 };
 
 // The pose lines of a state log ("frame=12 object=100 ... lat=..."); other lines are passed over.
@@ -52,12 +59,29 @@ struct StandLeave {
     int turn = 0;
 };
 
+// How an aircraft may fly, from its category's tables: rates per engine tick
+// of 10 ms, angles in degrees. Defaults: a Large aircraft.
+struct Flight {
+    double maxBankDeg = 30;
+    double maxBankRate = 0.02;
+    double maxPitchRate = 0.0075;   // in the air
+    double takeOffPitchRate = 0.04; // the rotation and the climb-out, at most
+    double landingPitchRate = 0.02; // the flare and the touchdown, at most
+    double maxClimb = 0.6;          // feet per tick
+    double rotationGateKnots = 43;  // no rotation slower; 0: at any speed
+    double liftOffKnots = 140;      // no lift-off slower; 0: not checked
+    double rotationTicks = 200;     // from the first nose-up step to the first foot gained
+    double climbOutTicks = 700;     // after the lift-off the nose may still move at the take-off rate
+    double taxiKnots = 30;          // the roll-out ends (the nose leaves the runway heading) no faster
+};
+
 // What the caller knows of one aircraft, by its ATC id (tail number).
 struct Aircraft {
     std::string atcId;
     double halfSpanMetres = 17;
     std::vector<DuePoint> duePoints;
     std::optional<StandLeave> leave;
+    std::optional<Flight> flight; // the airborne rules hold only with it
 };
 
 struct Rules {
@@ -84,7 +108,9 @@ struct Rules {
 struct Failure {
     std::string atcId;
     std::uint64_t frame = 0;
-    std::string rule; // "teleport", "heading back-and-forth", "due point", "ground overlap", "push back", "pull out"
+    // "teleport", "heading back-and-forth", "due point", "ground overlap", "push back", "pull out", "climb",
+    // "pitch", "bank", "take-off", "flare", "touchdown", "roll-out"
+    std::string rule;
     std::string detail;
     double lat = 0;
     double lon = 0;

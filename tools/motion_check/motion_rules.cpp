@@ -1,4 +1,5 @@
 // The rules of the motion checker, each over the poses of the state log.
+#include "motion_check/flight_rules.h"
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
 
@@ -148,7 +149,9 @@ void lf_checkDuePoints(Context& c, const Track& t, const Aircraft& a)
             continue;
         }
         const double off = lf_metres(p->lat, p->lon, d.lat, d.lon);
-        if (off > c.rules.dueMetres)
+        // The frame nearest the due tick may lie half a frame off it: fast on a runway that is more than a metre.
+        const double sampling = std::fabs(p->airspeed) * knotsToMetresPerSecond * 0.5 / c.rules.framesPerSecond;
+        if (off > c.rules.dueMetres + sampling)
             c.fail(*p, "due point",
                    fmt::format("{:.2f} m from the point due in frame {} (seen in frame {})", off, d.frame, p->frame));
     }
@@ -343,6 +346,9 @@ Report gf_checkMotion(const std::vector<Pose>& poses, const std::vector<Aircraft
     for (const auto& [object, t] : lf_byObject(poses)) {
         lf_checkJumps(c, t);
         lf_checkSwings(c, t);
+        if (!t.empty())
+            if (const auto a = c.byAtc.find(t.front()->atcId); a != c.byAtc.end())
+                gf_checkFlight(t, *a->second, rules, c.failures);
     }
     lf_checkOverlaps(c, poses);
     for (const Aircraft& a : aircraft) {

@@ -68,6 +68,11 @@ std::vector<Pose> gf_readStateLog(const std::vector<std::string>& lines)
         lf_number(f, "alt", p.altitude);
         lf_number(f, "heading", p.heading);
         lf_number(f, "airspeed", p.airspeed);
+        lf_number(f, "pitch", p.pitch);
+        lf_number(f, "bank", p.bank);
+        lf_number(f, "cg", p.cg);
+        if (double ground = 0; lf_number(f, "ground", ground))
+            p.ground = ground;
         if (const auto atc = f.find("atc"); atc != f.end())
             p.atcId = std::string(atc->second);
         poses.push_back(std::move(p));
