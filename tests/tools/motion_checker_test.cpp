@@ -2,6 +2,7 @@
 // the aircraft, the frame and the rule, and leaves clean motion alone.
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
+#include "failed_rules.h"
 #include "support/temp_dir.h"
 
 #include <fmt/format.h>
@@ -52,15 +53,6 @@ Rules lf_rules()
     Rules r;
     r.framesPerSecond = fps;
     return r;
-}
-
-std::vector<std::string> lf_rulesOf(const Report& r)
-{
-    std::vector<std::string> rules;
-    for (const Failure& f : r.failures)
-        if (std::find(rules.begin(), rules.end(), f.rule) == rules.end())
-            rules.push_back(f.rule);
-    return rules;
 }
 
 TEST(MotionChecker, ReadsThePoseLinesOfTheStateLog)

@@ -148,7 +148,7 @@ struct Checker {
                 limitKind[i] = 2;
         }
         const Pose& touch = *t[down];
-        const bool fromAbove = top > 0 && height(*t[top - 1]) > flareFromFeet;
+        const bool fromAbove = height(*t[top]) > flareFromFeet;
         if (fromAbove) {
             for (const Band& b : flareBands) {
                 std::size_t first = t.size(), last = t.size();
