@@ -1,6 +1,8 @@
 // The tracks of the state log drawn as SVG: each object a coloured line with
 // chevrons for its nose, due points as circles, stands as squares with their axis,
-// failures as red crosses with their rule; a scale bar and a legend.
+// failures as red crosses with their rule; a scale bar and a legend. When an
+// aircraft flies, a profile below: its height over the ground and its pitch by
+// frame, failures as red marks at their frame.
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
 
@@ -82,6 +84,57 @@ Page lf_page(const std::vector<Pose>& poses, const std::vector<Aircraft>& aircra
     return page;
 }
 
+constexpr double profileHeight = 300;
+constexpr double flyingFeet = 50;
+
+double lf_heightFt(const Pose& p, double groundFt) { return p.altitude - p.ground.value_or(groundFt) - p.cg; }
+
+// Height (solid) and pitch (dashed, 0 in the middle, nose up upwards) by frame, below the plan.
+void lf_writeProfile(std::ostream& out, const std::map<std::uint32_t, std::vector<const Pose*>>& tracks,
+                     const std::vector<Failure>& failures, double groundFt)
+{
+    std::uint64_t first = ~std::uint64_t{0}, last = 0;
+    double top = flyingFeet;
+    for (const auto& [object, t] : tracks)
+        for (const Pose* p : t) {
+            first = std::min(first, p->frame);
+            last = std::max(last, p->frame);
+            top = std::max(top, lf_heightFt(*p, groundFt));
+        }
+    if (last <= first)
+        return;
+    const double y0 = height + profileHeight - 30;
+    const double span = profileHeight - 60;
+    const auto x = [&](std::uint64_t frame) {
+        return margin + static_cast<double>(frame - first) / static_cast<double>(last - first) * (width - 2 * margin);
+    };
+    const auto yHeight = [&](double ft) { return y0 - std::clamp(ft, 0.0, top) / top * span; };
+    const auto yPitch = [&](double noseUpDeg) { return y0 - span / 2 - std::clamp(noseUpDeg, -30.0, 30.0) / 30 * span / 2; };
+    out << fmt::format("<line x1=\"{}\" y1=\"{:.0f}\" x2=\"{}\" y2=\"{:.0f}\" stroke=\"#888\"/>\n", margin, y0,
+                       width - margin, y0)
+        << fmt::format("<text x=\"{}\" y=\"{:.0f}\" fill=\"#555\">{:.0f} ft above the ground (solid); pitch "
+                       "+-30 deg, nose up upwards (dashed); frames {}-{}</text>\n",
+                       margin, y0 - span - 8, top, first, last);
+    std::size_t colour = 0;
+    for (const auto& [object, t] : tracks) {
+        const char* stroke = palette[colour++ % std::size(palette)];
+        const std::size_t step = std::max<std::size_t>(1, t.size() / 4000);
+        out << "<polyline fill=\"none\" stroke=\"" << stroke << "\" stroke-width=\"1.5\" points=\"";
+        for (std::size_t i = 0; i < t.size(); i += step)
+            out << fmt::format("{:.1f},{:.1f} ", x(t[i]->frame), yHeight(lf_heightFt(*t[i], groundFt)));
+        out << "\"/>\n<polyline fill=\"none\" stroke=\"" << stroke
+            << "\" stroke-width=\"1\" stroke-dasharray=\"3 2\" points=\"";
+        for (std::size_t i = 0; i < t.size(); i += step)
+            out << fmt::format("{:.1f},{:.1f} ", x(t[i]->frame), yPitch(-t[i]->pitch));
+        out << "\"/>\n";
+    }
+    for (const Failure& f : failures)
+        if (f.frame >= first && f.frame <= last)
+            out << fmt::format("<line x1=\"{:.1f}\" y1=\"{:.0f}\" x2=\"{:.1f}\" y2=\"{:.0f}\" stroke=\"#d62728\" "
+                               "stroke-width=\"2\"/>\n",
+                               x(f.frame), y0, x(f.frame), y0 + 10);
+}
+
 double lf_scaleBarMetres(double pageMetres)
 {
     double bar = 1;
@@ -106,8 +159,13 @@ bool gf_writeTrackSvg(const std::vector<Pose>& poses, const std::vector<Aircraft
     if (!out)
         return false;
     const Page page = lf_page(poses, aircraft, failures);
+    // The ground the simulator reported, else that of the first pose.
+    const double groundFt = poses.empty() ? 0 : poses.front().ground.value_or(0);
+    const bool flies = std::any_of(poses.begin(), poses.end(),
+                                   [&](const Pose& p) { return lf_heightFt(p, groundFt) > flyingFeet; });
+    const double pageHeight = height + (flies ? profileHeight : 0);
     out << fmt::format(R"(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" viewBox="0 0 {} {}">)",
-                       width, height, width, height)
+                       width, pageHeight, width, pageHeight)
         << "\n<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
         << "<g font-family=\"DejaVu Sans, sans-serif\" font-size=\"12\">\n";
 
@@ -199,8 +257,10 @@ bool gf_writeTrackSvg(const std::vector<Pose>& poses, const std::vector<Aircraft
     const double bar = lf_scaleBarMetres((width - 2 * margin) / page.scale);
     out << fmt::format("<line x1=\"{}\" y1=\"{}\" x2=\"{:.1f}\" y2=\"{}\" stroke=\"black\" stroke-width=\"2\"/>\n",
                        margin, height - 20, margin + bar * page.scale, height - 20)
-        << fmt::format("<text x=\"{}\" y=\"{}\">{} m</text>\n", margin, height - 26, bar)
-        << "</g>\n</svg>\n";
+        << fmt::format("<text x=\"{}\" y=\"{}\">{} m</text>\n", margin, height - 26, bar);
+    if (flies)
+        lf_writeProfile(out, tracks, failures, groundFt);
+    out << "</g>\n</svg>\n";
     return static_cast<bool>(out);
 }
 
