@@ -1,12 +1,14 @@
 // apva-motion-check: holds a state log of apva-simulator to the motion rules
 // that need nothing but the log (no teleport, no heading back-and-forth on the
-// ground, no ground overlap) and draws its tracks.
+// ground, no ground overlap), with --flight also to the airborne rules at the
+// rates of a Large aircraft, and draws its tracks.
 //
 //   apva-motion-check STATE_LOG [--fps N] [--ground-ft FEET] [--half-span METRES]
-//                     [--svg OUT.svg] [--draw]
+//                     [--flight] [--svg OUT.svg] [--draw]
 //       --fps        frames a second of the simulator (default 30)
 //       --ground-ft  the ground's altitude (default 0); 50 ft above it counts as on the ground
 //       --half-span  of every aircraft (default 17)
+//       --flight     climb, pitch, bank, take-off, flare, touchdown and roll-out as a Large aircraft flies them
 //       --svg        where the tracks are drawn when a rule fails; with --draw also when none fails
 //
 // Exit codes: 0 no rule failed, 1 a rule failed, 2 wrong arguments or an unreadable log.
@@ -22,8 +24,8 @@ namespace {
 
 int lf_usage()
 {
-    std::fputs("usage: apva-motion-check STATE_LOG [--fps N] [--ground-ft FEET] [--half-span METRES] [--svg OUT.svg] "
-               "[--draw]\n",
+    std::fputs("usage: apva-motion-check STATE_LOG [--fps N] [--ground-ft FEET] [--half-span METRES] [--flight] "
+               "[--svg OUT.svg] [--draw]\n",
                stderr);
     return 2;
 }
@@ -43,6 +45,7 @@ int main(int argc, char** argv)
     std::string log;
     std::string svg;
     bool draw = false;
+    bool flight = false;
     double halfSpan = Aircraft{}.halfSpanMetres;
     Rules rules;
     rules.framesPerSecond = 30;
@@ -51,6 +54,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (a == "--draw") {
             draw = true;
+        } else if (a == "--flight") {
+            flight = true;
         } else if (a == "--svg" && hasValue) {
             svg = argv[++i];
         } else if (a == "--fps" && hasValue) {
@@ -80,7 +85,7 @@ int main(int argc, char** argv)
     std::set<std::string> seen;
     for (const Pose& p : poses)
         if (seen.insert(p.atcId).second)
-            aircraft.push_back({p.atcId, halfSpan, {}, {}});
+            aircraft.push_back({p.atcId, halfSpan, {}, {}, flight ? std::optional<Flight>(Flight{}) : std::nullopt});
     const Report report = gf_checkMotion(poses, aircraft, rules, svg);
     if (draw && !svg.empty() && report.failures.empty())
         gf_writeTrackSvg(poses, aircraft, {}, svg);
