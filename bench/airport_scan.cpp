@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
 #include "foundation/settings.h"
+#include "refdata/download.h"
 #include "support/bgl_builder.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -80,6 +81,9 @@ struct World {
         apv::msfs2020Par.value = false;
         apv::msfs2024InstallPathPar.assign((dir / "sim").string());
         apv::gf_initScanTasks();
+        // The TBLO step asks the download server about every generated file:
+        // nothing answers there, so each question fails at once.
+        apv::downloadBaseUrl = "http://127.0.0.1:1/";
     }
 };
 

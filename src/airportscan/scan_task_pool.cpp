@@ -40,8 +40,10 @@ std::future<void> ScanTaskPool::start(Task task, const std::filesystem::path& fi
     std::packaged_task<void()> job([task, file] { task(file); });
     std::future<void> result = job.get_future();
     bool wake = false;
+    std::vector<std::packaged_task<void()>> done; // released below, outside the lock
     {
         std::lock_guard lock(mutex_);
+        done.swap(finished_);
         queue_.push_back(std::move(job));
         queued_.fetch_add(1, std::memory_order_release);
         // A spinning worker takes it; only without one is a sleeper woken.
@@ -63,6 +65,7 @@ void ScanTaskPool::work()
             lock.unlock();
             job();
             lock.lock();
+            finished_.push_back(std::move(job));
             continue;
         }
         if (stopping_)

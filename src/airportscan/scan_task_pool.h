@@ -32,9 +32,13 @@ public:
 private:
     void work();
 
-    std::mutex mutex_; // guards queue_, stopping_ and spinning_
+    std::mutex mutex_; // guards queue_, finished_, stopping_ and spinning_
     std::condition_variable wakeUp_;
     std::deque<std::packaged_task<void()>> queue_;
+    // Tasks that have run. The walk's thread releases them, so that a task's
+    // exception, which it reads through the future, is freed on that thread
+    // too and not by a worker while it may still be read.
+    std::vector<std::packaged_task<void()>> finished_;
     bool stopping_ = false;
     int spinning_ = 0;              // workers looking for a task without sleeping
     std::atomic<int> queued_{0};    // the queue's length, for the spinning workers

@@ -18,17 +18,16 @@ namespace apv {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 void lf_createTbloFolder()
 {
-    if (fs::exists(tbloFolder))
-        return;
     std::error_code ec;
+    // Several tasks may make it at once; one that exists is no error.
     fs::create_directory(tbloFolder, ec);
     if (ec)
         throw fs::filesystem_error("create_directory", tbloFolder, ec);
 }
+
+namespace {
 
 // True when the stand file of the stem was copied.
 bool lf_copyForOfflineLearning(const std::string& stem)

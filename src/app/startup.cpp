@@ -184,9 +184,11 @@ void lf_scanAirports()
     gf_showMessage("Scanning for addon airports ...", false);
     gf_log("\n++++++++++++++++++++++++ airports scan starts +++++++++++++++++++++++++++++");
     gf_readAirportNames();
-    // The stand files in my_thirdparty (and my_simaddon for the 2020 edition)
-    // are emptied only by a scan that writes them anew; until the scan
-    // generates stand files and redirects, emptying them would only lose them.
+    // The scan writes them anew. The 2024 edition's my_simaddon also holds
+    // what the data package update put there, so it stays.
+    if (msfs2020Par.value)
+        gf_removeFolderFiles(mySimaddonFolder);
+    gf_removeFolderFiles(myThirdpartyFolder);
     std::vector<std::string> texts;
     texts.reserve(10);
     const bool found = gf_scanAddonAirports(texts);

@@ -58,14 +58,21 @@ TEST_F(AddonScan, The2020EditionScansOfficialThenCommunity)
     msfs2020Par.value = true;
     std::vector<std::string> folders;
     folders.reserve(10);
-    EXPECT_FALSE(gf_scanAddonAirports(folders)) << "nothing is linked or generated yet";
+    EXPECT_TRUE(gf_scanAddonAirports(folders)) << "both airports get generated stand files";
     EXPECT_EQ(folders, (std::vector<std::string>{(dir / "sim/Official").string(), (dir / "sim/Community").string()}));
     EXPECT_EQ(scanLogFile(),
               (std::vector<std::string>{"Scanning for addon airports in " + (dir / "sim/Official").string(),
-                                        "===> EGLL has 1 parkpos while archived one has 0",
+                                        "\nTry find publisher in: " + (dir / "sim/Official/asobo-airport-egll/egll.bgl").string(),
+                                        "from filename => publisher simaddon", "EGLL does not exist as simaddon",
+                                        "Generated EGLL.xml: 1 position",
                                         "Scanning for addon airports in " + (dir / "sim/Community").string(),
-                                        "===> KJFK has 1 parkpos while archived one has 0"}));
+                                        "\nTry find publisher in: " + (dir / "sim/Community/pkg/kjfk.bgl").string(),
+                                        "===> No publisher found", "===> KJFK has 1 parkpos while archived one has 0",
+                                        "Generated KJFK.xml: 1 position"}));
+    EXPECT_TRUE(fs::exists(mySimaddonFolder / "EGLL.xml"));
+    EXPECT_TRUE(fs::exists(myThirdpartyFolder / "KJFK.xml"));
     EXPECT_TRUE(logHas("output/info/AirportsScanLog.txt written\r\n"));
+    EXPECT_TRUE(logHas("Airports scan successful\r\n"));
     EXPECT_TRUE(scanLines().empty());
     EXPECT_TRUE(addonScanWalkComplete);
 }
@@ -78,7 +85,9 @@ TEST_F(AddonScan, The2024EditionScansCommunityOnly)
     EXPECT_EQ(folders, std::vector<std::string>{(dir / "sim2024/Community").string()});
     EXPECT_EQ(scanLogFile(),
               (std::vector<std::string>{"Scanning for addon airports in " + (dir / "sim2024/Community").string(),
-                                        "===> EDDF has 1 parkpos while archived one has 0"}));
+                                        "\nTry find publisher in: " + (dir / "sim2024/Community/pkg/eddf.bgl").string(),
+                                        "===> No publisher found", "===> EDDF has 1 parkpos while archived one has 0",
+                                        "Generated EDDF.xml: 1 position"}));
 }
 
 TEST_F(AddonScan, APreviousScanLogAndTbloFolderGo)
@@ -105,7 +114,10 @@ TEST_F(AddonScan, AFileInPlaceOfTheFolderIsSkipped)
     std::vector<std::string> folders;
     gf_scanAddonAirports(folders);
     EXPECT_TRUE(logHas((dir / "sim/Community").string() + " is not a folder name, skipped!"));
-    EXPECT_EQ(scanLogFile().size(), 2u) << "the Official folder is still scanned";
+    const std::vector<std::string> lines = scanLogFile();
+    EXPECT_EQ(lines.front(), "Scanning for addon airports in " + (dir / "sim/Official").string())
+        << "the Official folder is still scanned";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Generated EGLL.xml: 1 position"), 1);
 }
 
 TEST_F(AddonScan, AnExitLeavesTheScanIncompleteWithItsLogWritten)
@@ -134,8 +146,8 @@ TEST_F(AddonScan, TheSettingGoesOffOnlyAfterAWholeWalk)
     lf_scanAirports();
     EXPECT_FALSE(scanAirportsPar.value);
     EXPECT_FALSE(stored("SCAN_AIRPORTS"));
-    EXPECT_TRUE(logHas("Warning: Scan has not found any add-on airports"));
-    EXPECT_TRUE(fs::exists(myThirdpartyFolder / "LOWW.xml")) << "kept until the scan writes stand files";
+    EXPECT_FALSE(fs::exists(myThirdpartyFolder / "LOWW.xml")) << "the scan writes the folder anew";
+    EXPECT_TRUE(fs::exists(myThirdpartyFolder / "KJFK.xml"));
     EXPECT_TRUE(airportNames.empty());
 }
 

@@ -31,6 +31,9 @@ protected:
         gf_useParametersXmlPath((dir / "parameters.xml").string());
         gf_openLog();
         std::filesystem::create_directories(outputInfoFolder);
+        // As the start-up makes them.
+        std::filesystem::create_directories(myThirdpartyFolder);
+        std::filesystem::create_directories(mySimaddonFolder);
         gf_initScanTasks(4);
         std::lock_guard lock(scanMessagesMutex);
         scanMessages.clear();

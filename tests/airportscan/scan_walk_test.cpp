@@ -75,7 +75,8 @@ TEST_F(ScanWalk, EveryFileOfManyIsReadOnce)
     gf_initScanTasks(4);
     EXPECT_TRUE(walk());
     EXPECT_EQ(airportsRead(), codes);
-    EXPECT_EQ(scanLines().size(), 301u);
+    EXPECT_EQ(scanLogCount(" has 1 parkpos"), 300);
+    EXPECT_EQ(scanLogCount("Scanning for addon airports in "), 1);
     EXPECT_EQ(scanTasksRunning.load(), 0);
 }
 
@@ -215,7 +216,9 @@ TEST_F(BglTask, ReadsTheAirportsOfTheFileUpToAnUnrecognisedOneIn2024)
                                                    test::bglAirportRecord("KJFK", 0, {test::bglParkingList({{}})})}));
     msfs2020Par.value = false;
     lf_toParkingPositions("x.bgl");
-    EXPECT_EQ(scanLines(), std::vector<std::string>{"===> EGLL has 1 parkpos while archived one has 0"});
+    EXPECT_EQ(scanLogCount("EGLL has 1 parkpos"), 1);
+    EXPECT_EQ(scanLogCount("KJFK has 1 parkpos"), 0);
+    EXPECT_EQ(scanLogCount("\n==> Not recognised airport x.bgl"), 1);
     msfs2020Par.value = true;
     lf_toParkingPositions("x.bgl");
     EXPECT_EQ(scanLogCount("EGLL has 1 parkpos"), 2);

@@ -137,16 +137,19 @@ TEST_F(StartupTest, AirportScanCutShortStaysOn)
     EXPECT_TRUE(logHas("++++++++++++++++++++++++ airports scan starts"));
 }
 
-TEST_F(StartupTest, AirportScanThatFindsNothingKeepsTheStandFiles)
+TEST_F(StartupTest, AirportScanEmptiesTheFoldersItWritesAnew)
 {
-    msfs2020Par.value = true;
     fs::create_directories(myThirdpartyFolder);
     fs::create_directories(mySimaddonFolder);
-    writeFile(myThirdpartyFolder / "LOWW.xml", "<parking/>");
-    writeFile(mySimaddonFolder / "EDDF.xml", "<parking/>");
-    lf_scanAirports();
-    EXPECT_TRUE(fs::exists(myThirdpartyFolder / "LOWW.xml"));
-    EXPECT_TRUE(fs::exists(mySimaddonFolder / "EDDF.xml"));
+    for (bool edition2020 : {false, true}) {
+        msfs2020Par.value = edition2020;
+        writeFile(myThirdpartyFolder / "LOWW.xml", "<parking/>");
+        writeFile(mySimaddonFolder / "EDDF.xml", "<parking/>");
+        lf_scanAirports();
+        EXPECT_FALSE(fs::exists(myThirdpartyFolder / "LOWW.xml")) << "2020 edition: " << edition2020;
+        // The 2024 edition's simaddon files came with its data package.
+        EXPECT_EQ(fs::exists(mySimaddonFolder / "EDDF.xml"), !edition2020) << "2020 edition: " << edition2020;
+    }
 }
 
 TEST_F(StartupTest, GoneScanFileAsksForANewScan)

@@ -190,6 +190,14 @@ std::string bglAirportFile(const std::vector<std::string>& records)
     return bglFile({.sections = {{.subsections = {{.records = records}}}}});
 }
 
+std::string bglGatesAirportFile(std::string_view icao, int count, double lat, double lon)
+{
+    std::vector<BglParkingEntry> gates;
+    for (int i = 1; i <= count; ++i)
+        gates.push_back({.number = static_cast<std::uint16_t>(i), .lat = lat, .lon = lon + 0.0009 * (i - 1)});
+    return bglAirportFile({bglAirportRecord(icao, 25000, {bglParkingList(gates)})});
+}
+
 std::vector<std::pair<std::string, std::string>> bglSampleFiles()
 {
     const std::string stands = bglParkingList({

@@ -100,6 +100,10 @@ std::string bglFile(const BglFileLayout& layout);
 // A file of one airport section with one subsection holding these records.
 std::string bglAirportFile(const std::vector<std::string>& records);
 
+// A file of one airport whose parking list holds the gates g1 to g<count>,
+// about 60 m apart eastwards from (lat, lon).
+std::string bglGatesAirportFile(std::string_view icao, int count, double lat = 51.47, double lon = -0.45);
+
 // Named files of every record kind the reader reads, both section layouts
 // and damaged shapes: the fuzz target's seeds.
 std::vector<std::pair<std::string, std::string>> bglSampleFiles();
