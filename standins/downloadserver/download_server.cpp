@@ -82,6 +82,12 @@ void DownloadServer::fail(const std::string& path, int status)
     failures_[path] = status;
 }
 
+void DownloadServer::serve(const std::string& path, std::string body)
+{
+    std::lock_guard lock(mutex_);
+    served_[path] = std::move(body);
+}
+
 std::vector<std::string> DownloadServer::requests() const
 {
     std::lock_guard lock(mutex_);
@@ -104,6 +110,11 @@ void DownloadServer::handle(const std::string& path, void* out)
         if (auto it = failures_.find(path); it != failures_.end()) {
             response.status = it->second;
             response.set_content("failed on request", "text/plain");
+            return;
+        }
+        if (auto it = served_.find(path); it != served_.end()) {
+            response.status = 200;
+            response.set_content(it->second, "application/octet-stream");
             return;
         }
         stalled = std::find(stalls_.begin(), stalls_.end(), path) != stalls_.end();

@@ -39,6 +39,9 @@ public:
     void stall(const std::string& path);
     // Answers the path with this status and a short body.
     void fail(const std::string& path, int status);
+    // Answers the path with 200 and these bytes in place of the file (a
+    // corrupt archive, a truncated stand file), leaving the served folder alone.
+    void serve(const std::string& path, std::string body);
 
     // The paths asked for so far, in order.
     std::vector<std::string> requests() const;
@@ -55,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::string> redirects_;
     std::map<std::string, int> failures_;
+    std::map<std::string, std::string> served_;
     std::vector<std::string> stalls_;
     std::vector<std::string> requests_;
 };

@@ -241,7 +241,7 @@ struct TrafficService::Impl {
             changed.wait(lock, [this, generation] { return stopping || releaseGeneration != generation; });
         }
         if (scripted && scripted->rawBody) {
-            res.set_content(*scripted->rawBody, "text/plain");
+            send(res, *scripted->rawBody, "text/plain", scripted->hangMidAnswer);
             return;
         }
 
@@ -259,7 +259,28 @@ struct TrafficService::Impl {
         }
         if (scripted)
             answer.merge_patch(scripted->members);
-        res.set_content(answer.dump(), "application/json");
+        send(res, answer.dump(), "application/json", scripted && scripted->hangMidAnswer);
+    }
+
+    void send(httplib::Response& res, std::string body, const char* type, bool hangMidAnswer)
+    {
+        if (!hangMidAnswer) {
+            res.set_content(body, type);
+            return;
+        }
+        const auto generation = releaseGeneration;
+        res.set_chunked_content_provider(type, [this, body = std::move(body), generation](std::size_t,
+                                                                                          httplib::DataSink& sink) {
+            const std::size_t half = body.size() / 2;
+            sink.write(body.data(), half);
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return stopping || releaseGeneration != generation; });
+            }
+            sink.write(body.data() + half, body.size() - half);
+            sink.done();
+            return true;
+        });
     }
 };
 

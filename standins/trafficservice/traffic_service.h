@@ -45,6 +45,9 @@ struct ScriptedAnswer {
     std::chrono::milliseconds delay{0};
     // Held until releaseHanging() or stop(), then answered as above.
     bool hang = false;
+    // The first half of the answer is sent at once, the rest only after
+    // releaseHanging() or stop(): a service that stalls in the middle of an answer.
+    bool hangMidAnswer = false;
 
     static ScriptedAnswer withStatus(nlohmann::json status, std::string message = {});
     static ScriptedAnswer withoutStatus();
