@@ -42,6 +42,8 @@ targets=(
   "learned_stand_file 100 fuzz/seeds/learned_stand_file"
   "stand_redirect 100 fuzz/seeds/stand_redirect"
   "park_airports 100 fuzz/seeds/park_airports data/workdir/airports/my_park_airports.txt"
+  "manifest 100 data/community/aig-aitraffic-oci-beta/manifest.json data/community/fsltl-traffic-base/manifest.json
+     data/community/aerosoft-airport-eddf-frankfurt/manifest.json"
 )
 wanted=${APVA_FUZZ_TARGETS:-}
 chosen=()
@@ -68,7 +70,8 @@ for t in "${chosen[@]}"; do
   for s in $seeds; do
     case $s in
       gen/*) cp -r "$generated/${s#gen/}/." "$seedDir/" ;;
-      *) if [ -d "$root/$s" ]; then cp -r "$root/$s/." "$seedDir/"; else cp "$root/$s" "$seedDir/"; fi ;;
+      # Files by their whole path: seeds of one name from several folders all stay.
+      *) if [ -d "$root/$s" ]; then cp -r "$root/$s/." "$seedDir/"; else cp "$root/$s" "$seedDir/${s//\//_}"; fi ;;
     esac
   done
   echo "=== fuzz_$name"

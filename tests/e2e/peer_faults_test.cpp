@@ -94,7 +94,8 @@ TEST_P(PeerFault, IsMetAndCostsNothing)
     ASSERT_TRUE(w.waitForLog(c.metText, 150s)) << w.tail();
 
     if (c.outcome == Outcome::Ends) {
-        EXPECT_EQ(w.waitForExit(120s), c.endCode) << w.tail();
+        // A reader error ends the run at the next 30-second step, then the exit's own waits.
+        EXPECT_EQ(w.waitForExit(30s + exitLimit), c.endCode) << w.tail();
         EXPECT_NE(w.log().find(c.endText), std::string::npos) << w.tail();
     } else {
         // Still running some simulator seconds later.
