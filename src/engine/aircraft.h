@@ -169,6 +169,8 @@ struct Act : AiAircraft {
 
     // Arrival at stands: what the ground movement calls.
     bool assignStand(bool wide);
+    // The way into the stand after the only point left: the stand point and a stop there.
+    void appendStandPoint(const LatLon& position, double heading);
     void checkArrivalAtStand();
 
     // Creation and re-creation.

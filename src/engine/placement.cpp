@@ -15,8 +15,6 @@
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
 #include "parking/stands.h"
-#include "parking/user_stand.h"
-#include "shell/user_position_copy.h"
 #include "simlink/livery_reports.h"
 
 #include <fmt/format.h>
@@ -77,16 +75,6 @@ std::optional<LatLon> lf_standSearchPosition(const Act& act)
         gf_distanceNm(lf_at(act.track.back()), lf_at(p)) <= trackEndNearNm)
         return lf_at(act.track.back());
     return std::nullopt;
-}
-
-// The reserved stand and the user aircraft's stand are never given.
-bool lf_keptFree(const Stand& stand)
-{
-    if (gf_isReservedStand(stand))
-        return true;
-    const UserPosition user = gf_userPositionCopy();
-    const std::string userStand = gf_userStandName({user.latitude, user.longitude});
-    return !userStand.empty() && stand.name == userStand;
 }
 
 bool lf_mayTakeStand(const Act& act, const Stand& stand)
@@ -175,7 +163,7 @@ Placing lf_placeNew(Act& act)
                 act.track.pop_front();
                 return Placing::Waits;
             }
-        } else if (lf_keptFree(*stand) || !lf_mayTakeStand(act, *stand)) {
+        } else if (gf_standKeptFree(*stand) || !lf_mayTakeStand(act, *stand)) {
             act.erase = true;
             return Placing::Dropped;
         } else {

@@ -1,0 +1,165 @@
+// Live aircraft and the park airport's stands through the stand-ins, held to
+// the motion checker: a taxi into a free stand that ends parked there, two
+// aircraft reported on one stand, the user aircraft standing on the stand an
+// arrival heads for, and an aircraft whose reports stop on the taxiway.
+#include "motion_scenario.h"
+
+#include "engine/motion_geometry.h"
+#include "engine/removals.h"
+#include "foundation/settings.h"
+#include "parking/park_airports.h"
+
+namespace apv::test {
+namespace {
+
+class StandMotion : public MotionScenario {
+protected:
+    void SetUp() override
+    {
+        MotionScenario::SetUp();
+        apfLoaded = true;
+    }
+    void TearDown() override
+    {
+        apfLoaded = false;
+        MotionScenario::TearDown();
+    }
+    static LatLon lf_end(const PathBuilder& path)
+    {
+        const standin::PathPoint p = path.points().back();
+        return {p.lat, p.lon};
+    }
+    // The position at a bearing and distance in metres.
+    static LatLon lf_from(LatLon at, double bearingDeg, double metres)
+    {
+        motion::lf_moveBy(at.lat, at.lon, bearingDeg, metres);
+        return at;
+    }
+};
+
+// East along the taxiway, round to the north and slowly into V10, where it stays.
+TEST_F(StandMotion, AnAircraftTaxiesIntoAFreeStandAndParks)
+{
+    PathBuilder path(taxiArea, 90);
+    path.go(90, 200, 12).turn(0, 30, 8).go(0, 40, 4);
+    addStand("V10", lf_end(path), 0, 22);
+    path.stay(120, "V10");
+    addAircraft("3c4a21", "DLH21", path);
+    bool taxiedIn = false;
+    run(path.seconds() - 60, [&](double, nlohmann::json&) {
+        if (const Act* a = act(0x3c4a21))
+            taxiedIn = taxiedIn || a->phase == ActPhase::TaxiToStand;
+        return true;
+    });
+    EXPECT_TRUE(taxiedIn);
+    const Act* a = act(0x3c4a21);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->phase, ActPhase::Parked);
+    EXPECT_EQ(a->standId, 1U);
+    EXPECT_LT(gf_distanceNm(a->poseLatLon(), stands[0].position) * 1852, 2.0);
+    EXPECT_LT(std::fabs(gf_foldAngle(a->pose.heading)), 5 * degToRad) << "its nose turned towards the stand's heading";
+    EXPECT_EQ(a->simState, SimState::InSim);
+    EXPECT_EQ(logCount("V10     : DLH21    arrived at stand "), 1U) << log();
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
+// DLH22 stands on V20. From 40 s on DLH23 is reported standing on V20 as
+// well: it is refused while DLH22 is reported there. DLH22 pulls out and
+// taxies away; once the service shows DLH23 again it is placed on V20.
+TEST_F(StandMotion, TwoAircraftWantingOneStandTakeItInTurn)
+{
+    const LatLon v20 = lf_from(taxiArea, 0, 100);
+    const Stand& stand = addStand("V20", v20, 0, 22);
+    PathBuilder first(v20, 0);
+    first.stay(100, "V20").go(0, 60, 5).go(0, 300, 12);
+    addAircraft("3c4a22", "DLH22", first);
+    aircraft["DLH22"].leave = motion::StandLeave{motion::StandLeave::Kind::PullOut, v20.lat, v20.lon, 0, 0, 0};
+    PathBuilder second(v20, 0);
+    second.stay(260, "V20");
+    addAircraft("3c4a23", "DLH23", second);
+    bool secondCreatedEarly = false;
+    run(250, [&](double t, nlohmann::json& lines) {
+        // Not seen before 40 s, and lost by the service from 90 s to 170 s.
+        if (t < 40 || (t >= 90 && t < 170))
+            lines.erase("3c4a23");
+        if (const Act* b = act(0x3c4a23); b != nullptr && t < 150)
+            secondCreatedEarly = secondCreatedEarly || b->simState != SimState::NotCreated;
+        return true;
+    });
+    EXPECT_FALSE(secondCreatedEarly) << "refused while the other stood there";
+    EXPECT_GE(logCount("V20     : DLH22    other live DLH23 wants it? "), 1U) << log();
+    EXPECT_EQ(logCount("V20     : DLH22    pull out "), 1U) << log();
+    ASSERT_NE(act(0x3c4a22), nullptr);
+    EXPECT_EQ(act(0x3c4a22)->phase, ActPhase::Taxi);
+    ASSERT_NE(act(0x3c4a23), nullptr);
+    EXPECT_TRUE(inSim(0x3c4a23));
+    EXPECT_EQ(act(0x3c4a23)->phase, ActPhase::Parked);
+    EXPECT_EQ(act(0x3c4a23)->standId, static_cast<std::uint32_t>(stand.id));
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
+// The user aircraft stands on V30; an arrival's reports end there. It is not
+// given the stand, and the collision rule takes it away once it comes too close.
+TEST_F(StandMotion, TheUsersStandIsNotGivenToAnArrival)
+{
+    const Stand& v30 = addStand("V30", userSpot, 0, 22);
+    PathBuilder path(lf_from(userSpot, 180, 400), 0);
+    path.go(0, 360, 12).go(0, 40, 4).stay(120, "V30");
+    addAircraft("3c4a24", "DLH24", path);
+    bool taxiedIn = false;
+    std::optional<int> removedAt;
+    run(path.seconds() - 80, [&](double, nlohmann::json&) {
+        if (const Act* a = act(0x3c4a24))
+            taxiedIn = taxiedIn || a->phase == ActPhase::TaxiToStand || a->standId != 0;
+        // The main loop's collision rule, once a report.
+        gf_removeCollidingWithUser();
+        const Act* a = act(0x3c4a24);
+        if (!removedAt && a != nullptr && a->simState == SimState::Removing)
+            removedAt = engineTicks;
+        return true;
+    });
+    EXPECT_FALSE(taxiedIn);
+    ASSERT_TRUE(removedAt) << "taken away before it reached the user aircraft";
+    // The points it was to reach after its removal are not its to reach.
+    for (Leg& leg : legsOf["DLH24"])
+        if (leg.dueTick >= *removedAt - reportTicks)
+            leg.checked = false;
+    EXPECT_FALSE(v30.occupied);
+    EXPECT_TRUE(v30.options.empty()) << "nothing learnt on the user's stand";
+    EXPECT_EQ(logCount("arrived at stand"), 0U);
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
+// The service loses an aircraft on the taxiway for good: it waits where its
+// reports ended and is removed after the longest hold.
+TEST_F(StandMotion, AnAircraftWhoseReportsStopOnTheTaxiwayWaitsAndGoes)
+{
+    maxHoldingMinutesPar.value = 1;
+    PathBuilder path(taxiArea, 0);
+    path.go(0, 300, 12);
+    addAircraft("3c4a25", "DLH25", path);
+    bool held = false;
+    std::optional<LatLon> heldAt;
+    bool stayedPut = true;
+    run(path.seconds() + 180, [&](double, nlohmann::json&) {
+        if (const Act* a = act(0x3c4a25); a != nullptr && a->holding && a->simState == SimState::InSim) {
+            held = true;
+            if (!heldAt)
+                heldAt = a->poseLatLon();
+            else
+                stayedPut = stayedPut && gf_distanceNm(*heldAt, a->poseLatLon()) * 1852 < 0.01;
+        }
+        return true;
+    });
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(stayedPut);
+    EXPECT_EQ(act(0x3c4a25), nullptr) << "removed after the longest hold";
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
+} // namespace
+} // namespace apv::test
