@@ -95,7 +95,8 @@ class MotionScenario : public SimScenario {
 protected:
     static constexpr double epoch0 = 1700000000.0;
     static constexpr int reportTicks = 200;
-    static constexpr int ticksPerFrame = 4;
+    // A scenario of long hours may send fewer frames.
+    int ticksPerFrame = 4;
 
     void SetUp() override
     {

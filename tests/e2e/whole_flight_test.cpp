@@ -1,0 +1,167 @@
+// Flights of the Frankfurt recording (data/scenarios/eddf-hour.traffic.json)
+// through a whole run of apva and the three stand-ins, the user aircraft on
+// A26 of the stock stand file: an arrival that taxies to its stand and parks,
+// and a departure that pushes back from its stand and taxies to the runway.
+// The motion checker holds every frame the simulator stand-in saw to its
+// rules, the push back to its geometry.
+#include "e2e/world.h"
+
+#include "motion_check/motion_checker.h"
+#include "support/read_file.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cmath>
+
+namespace apv::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double airportElevation = 364;
+
+standin::ScenarioAircraft lf_recorded(const std::string& callsign)
+{
+    const standin::TrafficScenario hour =
+        standin::gf_readScenarioFile((fs::path(APVA_SOURCE_DIR) / "data/scenarios/eddf-hour.traffic.json").string());
+    const auto it = std::find_if(hour.aircraft.begin(), hour.aircraft.end(),
+                                 [&](const standin::ScenarioAircraft& a) { return a.callsign == callsign; });
+    if (it == hour.aircraft.end())
+        throw std::runtime_error("no " + callsign + " in the recording");
+    return *it;
+}
+
+// The path from point `from` on, its times moved so that it begins at `start`.
+void lf_keepFrom(standin::ScenarioAircraft& a, std::size_t from, double start)
+{
+    a.path.erase(a.path.begin(), a.path.begin() + static_cast<std::ptrdiff_t>(from));
+    const double shift = start - a.path.front().t;
+    for (standin::PathPoint& p : a.path)
+        p.t += shift;
+}
+
+// An arrival from where it has rolled out to 30 kt on the runway on.
+standin::ScenarioAircraft lf_fromTheRunwayExit(standin::ScenarioAircraft a, double start)
+{
+    const auto exit = std::find_if(a.path.begin(), a.path.end(),
+                                   [](const standin::PathPoint& p) { return p.alt == 0 && p.gs <= 30; });
+    lf_keepFrom(a, static_cast<std::size_t>(exit - a.path.begin()), start);
+    return a;
+}
+
+// A departure parked for `parked` seconds only, and up to its line-up on the
+// runway (before the take-off roll).
+standin::ScenarioAircraft lf_toTheRunway(standin::ScenarioAircraft a, double start, double parked)
+{
+    lf_keepFrom(a, 0, start);
+    const double cut = a.path[1].t - (a.path[0].t + parked);
+    for (std::size_t i = 1; i < a.path.size(); ++i)
+        a.path[i].t -= cut;
+    const auto roll = std::find_if(a.path.begin() + 2, a.path.end(), [](const standin::PathPoint& p) { return p.gs >= 40; });
+    a.path.erase(roll, a.path.end());
+    return a;
+}
+
+class WholeFlight : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(apvaProgram()))
+            GTEST_SKIP() << "apva is not built";
+        options.settings = {{"SCAN_AIRPORTS", "false"}};
+    }
+
+    // Runs apva with these flights as the service's traffic until done() holds.
+    void fly(const std::vector<standin::ScenarioAircraft>& flights, const std::function<bool(World&)>& done,
+             std::chrono::seconds limit)
+    {
+        world = std::make_unique<World>(options);
+        World& w = *world;
+        w.traffic().configure([&](standin::ServiceSetup& s) {
+            standin::TrafficScenario scenario;
+            scenario.airport = {"EDDF", 50.0333, 8.5706, airportElevation};
+            scenario.aircraft = flights;
+            s.scenario = scenario;
+            // Not before the simulator runs.
+            s.scenarioStart = 4e9;
+        });
+        ASSERT_TRUE(w.startApva());
+        ASSERT_TRUE(w.waitForLog("Waiting for MSFS 2020 ...", 90s)) << w.tail();
+        w.startSimulator();
+        w.clock().setPace(1);
+        ASSERT_TRUE(w.waitForLog("Airport file read from", 120s)) << w.tail();
+        const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        w.traffic().configure([&](standin::ServiceSetup& s) { s.scenarioStart = now; });
+        EXPECT_TRUE(waitUntil([&] { return done(w); }, limit)) << w.tail();
+        w.clock().setPace(0);
+        w.signalApva(SIGTERM);
+        EXPECT_EQ(w.waitForExit(60s), 0) << w.tail();
+    }
+
+    // Every frame of the run against the checker's rules; the tracks drawn.
+    void expectMotionPasses(const std::vector<motion::Aircraft>& aircraft)
+    {
+        const std::vector<motion::Pose> poses = motion::gf_readStateLog(world->sim().stateLog());
+        ASSERT_FALSE(poses.empty());
+        motion::Rules rules;
+        rules.framesPerSecond = 4;
+        rules.groundAltitudeFt = airportElevation;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        const fs::path out = fs::path(APVA_BINARY_DIR) / "test-output" / "motion" /
+                             (std::string(info->test_suite_name()) + "." + info->name());
+        const motion::Report report = motion::gf_checkMotion(poses, aircraft, rules);
+        motion::gf_writeTrackSvg(poses, aircraft, report.failures, out.string() + ".svg");
+        EXPECT_TRUE(report.failures.empty()) << report.text() << "tracks drawn in " << out.string() << ".svg";
+        if (HasFailure())
+            test::writeFile(out.string() + ".log", world->log());
+    }
+
+    // The state log holds the aircraft where it is wanted.
+    bool sawAt(const std::string& atc, double lat, double lon, double metres)
+    {
+        for (const motion::Pose& p : motion::gf_readStateLog(world->sim().stateLog()))
+            if (p.atcId == atc && std::hypot((p.lat - lat) * 111120, (p.lon - lon) * 111120 * std::cos(lat * 0.0174533)) < metres)
+                return true;
+        return false;
+    }
+
+    static motion::Aircraft lf_checked(const std::string& atc)
+    {
+        motion::Aircraft a;
+        a.atcId = atc;
+        a.halfSpanMetres = 17.8;
+        return a;
+    }
+
+    WorldOptions options;
+    std::unique_ptr<World> world;
+};
+
+TEST_F(WholeFlight, AnArrivalTaxiesFromTheRunwayToItsStandAndParks)
+{
+    const standin::ScenarioAircraft arrival = lf_fromTheRunwayExit(lf_recorded("DLH401"), 5);
+    fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
+        300s);
+    const std::string log = world->log();
+    EXPECT_NE(log.find("B40     : DLH401   arrived at stand"), std::string::npos) << world->tail();
+    expectMotionPasses({lf_checked("DLH401")});
+}
+
+TEST_F(WholeFlight, ADeparturePushesBackAndTaxiesToTheRunway)
+{
+    const standin::ScenarioAircraft departure = lf_toTheRunway(lf_recorded("DLH411"), 0, 40);
+    const standin::PathPoint lineUp = departure.path.back();
+    fly({departure}, [&](World& w) { return w.log().find("DLH411   push back") != std::string::npos && sawAt("DLH411", lineUp.lat, lineUp.lon, 10); },
+        300s);
+    EXPECT_NE(world->log().find("V107    : DLH411   push back"), std::string::npos) << world->tail();
+    motion::Aircraft checked = lf_checked("DLH411");
+    const standin::PathPoint stand = departure.path.front();
+    // Straight back 2.5 radii of V107, the nose turned clockwise by the reports.
+    checked.leave = motion::StandLeave{motion::StandLeave::Kind::PushBack, stand.lat, stand.lon, 0, 2.5 * 36, 1};
+    expectMotionPasses({checked});
+}
+
+} // namespace
+} // namespace apv::e2e
