@@ -4,7 +4,8 @@ that land on 25C and taxi to the A and B stands, departures that push back
 from the V stands, taxi to 25C and climb out, and aircraft parked all along.
 
   make_eddf_traffic.py hour  > eddf-hour.traffic.json   an hour of traffic
-  make_eddf_traffic.py demo                             the flights of eddf.traffic.json
+  make_eddf_traffic.py demo                             the flights of eddf.traffic.json,
+                                                        one a line, for its "aircraft"
 
 The stand positions are those of the stock stand file of EDDF; the runway and
 the taxiways are this scenario's own. Times are seconds of scenario time.
@@ -239,7 +240,8 @@ def main():
                   sys.stdout, indent=None, separators=(",", ":"))
         print()
     else:
-        flights = [aircraft("3c4a41", "A320", "D-AIZB", "DLH401", "EDDM", "EDDF", arrival(0, "B40", 600)),
+        # Callsigns and hex ids of their own beside the demo's other traffic.
+        flights = [aircraft("3c4a45", "A320", "D-AIZH", "DLH405", "EDDM", "EDDF", arrival(0, "B40", 600)),
                    aircraft("4ca7c1", "B738", "EI-DCA", "RYR51", "LEBL", "EDDF", arrival(540, "A16", 600)),
                    aircraft("3c4a51", "A320", "D-AIZD", "DLH411", "EDDF", "EDDB", departure(0, "V107", 120)),
                    aircraft("4ca7d1", "B738", "EI-DCB", "RYR52", "EDDF", "LIRF", departure(0, "V104", 620))]

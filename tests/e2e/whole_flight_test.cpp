@@ -1,9 +1,10 @@
 // Flights of the Frankfurt recording (data/scenarios/eddf-hour.traffic.json)
 // through a whole run of apva and the three stand-ins, the user aircraft on
-// A26 of the stock stand file: an arrival that taxies to its stand and parks,
-// and a departure that pushes back from its stand and taxies to the runway.
-// The motion checker holds every frame the simulator stand-in saw to its
-// rules, the push back to its geometry.
+// A26 of the stock stand file: an arrival from 10 nm out that lands, taxies to
+// its stand and parks, and a departure that pushes back from its stand, taxies
+// to the runway, takes off and climbs through 3,000 ft. The motion checker
+// holds every frame the simulator stand-in saw to its rules, the push back to
+// its geometry.
 #include "e2e/world.h"
 
 #include "motion_check/motion_checker.h"
@@ -33,34 +34,18 @@ standin::ScenarioAircraft lf_recorded(const std::string& callsign)
     return *it;
 }
 
-// The path from point `from` on, its times moved so that it begins at `start`.
-void lf_keepFrom(standin::ScenarioAircraft& a, std::size_t from, double start)
+// The path with its times moved so that it begins at `start`; a departure
+// parked for `parked` seconds only.
+standin::ScenarioAircraft lf_startingAt(standin::ScenarioAircraft a, double start, double parked = -1)
 {
-    a.path.erase(a.path.begin(), a.path.begin() + static_cast<std::ptrdiff_t>(from));
     const double shift = start - a.path.front().t;
     for (standin::PathPoint& p : a.path)
         p.t += shift;
-}
-
-// An arrival from where it has rolled out to 30 kt on the runway on.
-standin::ScenarioAircraft lf_fromTheRunwayExit(standin::ScenarioAircraft a, double start)
-{
-    const auto exit = std::find_if(a.path.begin(), a.path.end(),
-                                   [](const standin::PathPoint& p) { return p.alt == 0 && p.gs <= 30; });
-    lf_keepFrom(a, static_cast<std::size_t>(exit - a.path.begin()), start);
-    return a;
-}
-
-// A departure parked for `parked` seconds only, and up to its line-up on the
-// runway (before the take-off roll).
-standin::ScenarioAircraft lf_toTheRunway(standin::ScenarioAircraft a, double start, double parked)
-{
-    lf_keepFrom(a, 0, start);
-    const double cut = a.path[1].t - (a.path[0].t + parked);
-    for (std::size_t i = 1; i < a.path.size(); ++i)
-        a.path[i].t -= cut;
-    const auto roll = std::find_if(a.path.begin() + 2, a.path.end(), [](const standin::PathPoint& p) { return p.gs >= 40; });
-    a.path.erase(roll, a.path.end());
+    if (parked >= 0 && a.path.size() > 1 && !a.path[0].stand.empty() && a.path[0].stand == a.path[1].stand) {
+        const double cut = a.path[1].t - (a.path[0].t + parked);
+        for (std::size_t i = 1; i < a.path.size(); ++i)
+            a.path[i].t -= cut;
+    }
     return a;
 }
 
@@ -70,7 +55,9 @@ protected:
     {
         if (!fs::exists(apvaProgram()))
             GTEST_SKIP() << "apva is not built";
-        options.settings = {{"SCAN_AIRPORTS", "false"}};
+        // A fixed range: the automatic one of a user aircraft on the ground
+        // at the airport would lose the flights a few miles out.
+        options.settings = {{"SCAN_AIRPORTS", "false"}, {"AUTO_RANGE", "false"}, {"LATERAL_RANGE", "40"}};
     }
 
     // Runs apva with these flights as the service's traffic until done() holds.
@@ -84,6 +71,8 @@ protected:
             scenario.airport = {"EDDF", 50.0333, 8.5706, airportElevation};
             scenario.aircraft = flights;
             s.scenario = scenario;
+            // The service's own pace of answers, 2 s.
+            s.rrl = 2000;
             // Not before the simulator runs.
             s.scenarioStart = 4e9;
         });
@@ -114,17 +103,13 @@ protected:
         const motion::Report report = motion::gf_checkMotion(poses, aircraft, rules);
         motion::gf_writeTrackSvg(poses, aircraft, report.failures, out.string() + ".svg");
         EXPECT_TRUE(report.failures.empty()) << report.text() << "tracks drawn in " << out.string() << ".svg";
-        if (HasFailure())
+        if (HasFailure()) {
             test::writeFile(out.string() + ".log", world->log());
-    }
-
-    // The state log holds the aircraft where it is wanted.
-    bool sawAt(const std::string& atc, double lat, double lon, double metres)
-    {
-        for (const motion::Pose& p : motion::gf_readStateLog(world->sim().stateLog()))
-            if (p.atcId == atc && std::hypot((p.lat - lat) * 111120, (p.lon - lon) * 111120 * std::cos(lat * 0.0174533)) < metres)
-                return true;
-        return false;
+            std::string state;
+            for (const std::string& line : world->sim().stateLog())
+                state += line + "\n";
+            test::writeFile(out.string() + ".state.log", state);
+        }
     }
 
     static motion::Aircraft lf_checked(const std::string& atc)
@@ -139,23 +124,31 @@ protected:
     std::unique_ptr<World> world;
 };
 
-TEST_F(WholeFlight, AnArrivalTaxiesFromTheRunwayToItsStandAndParks)
+TEST_F(WholeFlight, AnArrivalFromTenMilesOutLandsTaxiesToItsStandAndParks)
 {
-    const standin::ScenarioAircraft arrival = lf_fromTheRunwayExit(lf_recorded("DLH401"), 5);
+    const standin::ScenarioAircraft arrival = lf_startingAt(lf_recorded("DLH401"), 5);
+    ASSERT_GT(arrival.path.front().alt, 3000);
     fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
-        300s);
+        720s);
     const std::string log = world->log();
+    EXPECT_NE(log.find("DLH401   landed"), std::string::npos) << world->tail();
     EXPECT_NE(log.find("B40     : DLH401   arrived at stand"), std::string::npos) << world->tail();
     expectMotionPasses({lf_checked("DLH401")});
 }
 
-TEST_F(WholeFlight, ADeparturePushesBackAndTaxiesToTheRunway)
+TEST_F(WholeFlight, ADeparturePushesBackTaxiesTakesOffAndClimbsTo3000Feet)
 {
-    const standin::ScenarioAircraft departure = lf_toTheRunway(lf_recorded("DLH411"), 0, 40);
-    const standin::PathPoint lineUp = departure.path.back();
-    fly({departure}, [&](World& w) { return w.log().find("DLH411   push back") != std::string::npos && sawAt("DLH411", lineUp.lat, lineUp.lon, 10); },
-        300s);
-    EXPECT_NE(world->log().find("V107    : DLH411   push back"), std::string::npos) << world->tail();
+    const standin::ScenarioAircraft departure = lf_startingAt(lf_recorded("DLH411"), 0, 40);
+    const auto climbed = [this](World&) {
+        for (const motion::Pose& p : motion::gf_readStateLog(world->sim().stateLog()))
+            if (p.atcId == "DLH411" && p.altitude >= airportElevation + 3000)
+                return true;
+        return false;
+    };
+    fly({departure}, climbed, 720s);
+    const std::string log = world->log();
+    EXPECT_NE(log.find("V107    : DLH411   push back"), std::string::npos) << world->tail();
+    EXPECT_NE(log.find("DLH411   took-off"), std::string::npos) << world->tail();
     motion::Aircraft checked = lf_checked("DLH411");
     const standin::PathPoint stand = departure.path.front();
     // Straight back 2.5 radii of V107, the nose turned clockwise by the reports.

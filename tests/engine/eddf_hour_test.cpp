@@ -65,18 +65,9 @@ protected:
 
 TEST_F(EddfHour, ArrivalsDeparturesAndParkedAircraftMoveAsTheCheckerWants)
 {
-    std::set<std::string> taxiedIn, tookOff;
-    run(3600, [&](double, nlohmann::json&) {
-        for (const Act& a : acts) {
-            if (a.phase == ActPhase::TaxiToStand)
-                taxiedIn.insert(a.callsign);
-            if (a.phase == ActPhase::TakeOff || (a.phase == ActPhase::Airborne && a.takeOffRollStarted))
-                tookOff.insert(a.callsign);
-        }
-        return true;
-    });
+    run(3600);
     const std::string text = log();
-    std::size_t arrivals = 0;
+    std::size_t arrivals = 0, departures = 0;
     for (const standin::ScenarioAircraft& a : traffic.aircraft) {
         const std::string stand = a.path.back().stand;
         const auto atStand = std::find_if(a.path.begin(), a.path.end(),
@@ -85,17 +76,26 @@ TEST_F(EddfHour, ArrivalsDeparturesAndParkedAircraftMoveAsTheCheckerWants)
         if (a.destination != "EDDF" || atStand == a.path.end() || atStand->t > 3540)
             continue;
         ++arrivals;
-        EXPECT_EQ(taxiedIn.count(a.callsign), 1U) << a.callsign << " did not taxi into its stand";
+        EXPECT_NE(text.find(fmt::format("{:8} landed", a.callsign)), std::string::npos) << a.callsign << " did not land";
         EXPECT_NE(text.find(fmt::format("{:8}: {:8} arrived at stand", stand, a.callsign)), std::string::npos)
             << a.callsign << " did not arrive at " << stand;
     }
     EXPECT_GT(arrivals, 4U);
+    for (const standin::ScenarioAircraft& a : traffic.aircraft) {
+        const auto airborne = std::find_if(a.path.begin(), a.path.end(), [](const standin::PathPoint& p) { return p.alt > 0; });
+        if (a.origin != "EDDF" || airborne == a.path.end() || airborne->t > 3540)
+            continue;
+        ++departures;
+        EXPECT_NE(text.find(fmt::format("{:8}: {:8} push back", a.path.front().stand, a.callsign)), std::string::npos)
+            << a.callsign << " did not push back";
+        EXPECT_NE(text.find(fmt::format("{:8} took-off", a.callsign)), std::string::npos) << a.callsign << " did not take off";
+    }
+    EXPECT_GT(departures, 4U);
     for (const char* parked : {"DLH421", "RYR53", "DLH422"}) {
         const Act* a = gf_actByHexId(static_cast<std::uint32_t>(std::stoul(scenarioAircraft(parked).hex, nullptr, 16)));
         ASSERT_NE(a, nullptr) << parked;
         EXPECT_EQ(a->phase, ActPhase::Parked) << parked;
     }
-    EXPECT_GE(logCount("push back"), 5U);
     // With a frame every 20 ticks only the legs due in a frame's own tick
     // can be held to their points.
     for (auto& [callsign, legs] : legsOf)

@@ -94,7 +94,8 @@ private:
 class MotionScenario : public SimScenario {
 protected:
     static constexpr double epoch0 = 1700000000.0;
-    static constexpr int reportTicks = 200;
+    // The service's answers every 2 s; a scenario may poll at another rate.
+    int reportTicks = 200;
     // A scenario of long hours may send fewer frames.
     int ticksPerFrame = 4;
 

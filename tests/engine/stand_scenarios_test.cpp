@@ -64,6 +64,25 @@ TEST_F(StandMotion, AnAircraftTaxiesIntoAFreeStandAndParks)
     expectBothSidesAgree();
 }
 
+// A static stands on V11 when an arrival taxies there: it makes place.
+TEST_F(StandMotion, AnArrivalTaxiingToAStaticsStandTakesItsPlace)
+{
+    PathBuilder path(taxiArea, 90);
+    path.go(90, 200, 12).turn(0, 30, 8).go(0, 40, 4);
+    const Stand& v11 = addStand("V11", lf_end(path), 0, 22);
+    path.stay(120, "V11");
+    newStatic(51, v11.position, "KLM51*").standId = static_cast<std::uint32_t>(v11.id);
+    addAircraft("3c4a26", "DLH26", path);
+    run(path.seconds() - 60);
+    ASSERT_NE(act(0x3c4a26), nullptr);
+    EXPECT_EQ(act(0x3c4a26)->phase, ActPhase::Parked);
+    EXPECT_EQ(logCount("V11     : KLM51*    makes place for DLH26 "), 1U) << log();
+    EXPECT_EQ(logCount("V11     : DLH26    arrived at stand "), 1U) << log();
+    EXPECT_TRUE(statics.empty());
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
 // DLH22 stands on V20. From 40 s on DLH23 is reported standing on V20 as
 // well: it is refused while DLH22 is reported there. DLH22 pulls out and
 // taxies away; once the service shows DLH23 again it is placed on V20.

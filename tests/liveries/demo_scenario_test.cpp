@@ -91,6 +91,12 @@ TEST_F(DemoScenarioTest, EveryLiveAircraftOfTheScenarioGetsItsLivery)
         {"DLH9AB", {"FSLTL A20N Lufthansa", 1}},
         {"BAW908", {"AIG Boeing 777-300ER British Airways", 1}},
         {"CLH2041", {"FSLTL E190 Lufthansa CityLine", 1}},
+        // The flights that land and park, and push back and take off: by
+        // airline and type where the registration is not known.
+        {"DLH405", {"AIG Airbus A320 Lufthansa", 2}},
+        {"RYR51", {"AIG Boeing 737-800 Ryanair", 2}},
+        {"DLH411", {"AIG Airbus A320 Lufthansa Retro", 1}},
+        {"RYR52", {"AIG Boeing 737-800 Ryanair", 2}},
     };
     ASSERT_EQ(traffic.at("aircraft").size(), wanted.size());
     for (const nlohmann::json& record : traffic.at("aircraft")) {
