@@ -135,6 +135,9 @@ protected:
 
 TEST_F(WholeFlight, AnArrivalTaxiesFromItsRunwayExitToItsStandAndParks)
 {
+    // No statics: one planned on B40 would stand within the two half spans
+    // until the arrival, 35 m out, is given the stand and removes it.
+    options.settings.push_back({"CUSTOM_MAX_PARK", "0"});
     const standin::ScenarioAircraft arrival = lf_fromTheRunwayExit(lf_recorded("DLH401"), 5);
     fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
         420s);
