@@ -230,9 +230,11 @@ void Act::addPositionReport(TrackPoint report)
         if (landingRoll && back.airborne && report.airborne) {
             // A touch-and-go: the roll becomes a take-off roll.
             gf_startTouchAndGo(*this);
-        } else if ((report.airborne ||
-                    (report.groundSpeed >= takeOffSpeedKnots && back.groundSpeed >= takeOffSpeedKnots)) &&
+        } else if ((report.airborne || (!landingRoll && report.groundSpeed >= takeOffSpeedKnots &&
+                                         back.groundSpeed >= takeOffSpeedKnots)) &&
                    phase == ActPhase::Taxi) {
+            // A landing roll is fast on the ground too: only leaving the
+            // ground again makes it a take-off.
             startTakeOffRoll();
         }
     }

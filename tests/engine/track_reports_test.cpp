@@ -378,6 +378,27 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(a.takeOffRollStarted);
                        EXPECT_EQ(a.maxDelay, 5000);
                    }},
+        ReportCase{"FastReportsOfALandingRollStartNoTakeOffRoll",
+                   [](Act& a) {
+                       a.landingRoll = true;
+                       a.track.back().groundSpeed = 90;
+                   },
+                   [](const Act&) { return lf_ahead(300, 1500, 70); },
+                   [](const Act& a) {
+                       EXPECT_FALSE(a.takeOffRollStarted);
+                       EXPECT_TRUE(a.landingRoll);
+                   }},
+        ReportCase{"AnAirborneReportAfterALandingRollOnTheGroundStartsTheTakeOffRoll",
+                   [](Act& a) {
+                       a.landingRoll = true;
+                       a.track.back().groundSpeed = 90;
+                   },
+                   [](const Act&) {
+                       TrackPoint r = lf_ahead(300, 1500, 140);
+                       r.airborne = true;
+                       return r;
+                   },
+                   [](const Act& a) { EXPECT_TRUE(a.takeOffRollStarted); }},
         ReportCase{"TwoStopsMakeTheFrontDueNow",
                    [](Act& a) {
                        a.track.resize(1);
