@@ -1,7 +1,7 @@
 // Flights of the Frankfurt recording (data/scenarios/eddf-hour.traffic.json)
 // through a whole run of apva and the three stand-ins, the user aircraft on
-// A26 of the stock stand file: an arrival from its runway exit on that taxies
-// to its stand and parks, and a departure that pushes back from its stand,
+// A26 of the stock stand file: an arrival from 10 nm out, and one from its
+// runway exit on, that taxi to their stand and park, and a departure that pushes back from its stand,
 // taxies to the runway, takes off and climbs through 3,000 ft. The motion checker
 // holds every frame the simulator stand-in saw to its rules, the push back to
 // its geometry.
@@ -143,6 +143,16 @@ TEST_F(WholeFlight, AnArrivalTaxiesFromItsRunwayExitToItsStandAndParks)
         420s);
     const std::string log = world->log();
     EXPECT_NE(log.find("B40     : DLH401   arrived at stand"), std::string::npos) << world->tail();
+    expectMotionPasses({lf_checked("DLH401")});
+}
+
+TEST_F(WholeFlight, AnArrivalFrom10NmOutLandsRollsOutAndParksAtItsStand)
+{
+    options.settings.push_back({"CUSTOM_MAX_PARK", "0"});
+    const standin::ScenarioAircraft arrival = lf_startingAt(lf_recorded("DLH401"), 5);
+    fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
+        720s);
+    EXPECT_NE(world->log().find("B40     : DLH401   arrived at stand"), std::string::npos) << world->tail();
     expectMotionPasses({lf_checked("DLH401")});
 }
 
