@@ -4,7 +4,7 @@
 # lets the traffic be counted, and writes the picture to <build>/apva_window.png.
 # Ends with 1 when the swatches never turn green, 77 when Xvfb is missing.
 #
-# Usage: screenshot.sh [<build>] [<seconds to wait, default 90>]
+# Usage: [APVA_SHOT_DELAY=<seconds after the statics>] screenshot.sh [<build>] [<seconds to wait, default 90>]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-${APVA_BUILD_DIR:-$root/build}}" && pwd)
@@ -105,6 +105,8 @@ for ((i = 0; i < limit && steady < 3; i++)); do
   previous=$count
 done
 ((steady >= 3)) || echo "screenshot.sh: no static aircraft were counted" >&2
+# APVA_SHOT_DELAY=N waits N seconds more, for the live aircraft to arrive.
+sleep "${APVA_SHOT_DELAY:-0}"
 /usr/bin/import -display "$DISPLAY" -window root "$shot"
 /usr/bin/convert "$shot" -crop "880x516+$wx+$wy" +repage "$out"
 echo "screenshot.sh: wrote $out"

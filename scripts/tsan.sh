@@ -17,7 +17,12 @@ for folder in foundation simconnect simlink livetraffic app liveries engine park
   program="$build/tests/$folder/tests_${folder//\//_}"
   program=${program/tests_standins_/tests_standin_}
   [ -x "$program" ] || continue
-  while read -r suite; do suites+=("$suite"); done < <("$program" --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p')
+  while read -r suite; do
+    # Whole flights run in real time for up to ten minutes each; under TSan's
+    # slowdown they would test its pace, not the threads the other runs cover.
+    [ "$suite" = WholeFlight ] && continue
+    suites+=("$suite")
+  done < <("$program" --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p')
 done
 ((${#suites[@]})) || { echo "tsan.sh: no threaded test program was built" >&2; exit 1; }
 regex="^($(IFS='|'; echo "${suites[*]}"))\\."
