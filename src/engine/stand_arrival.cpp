@@ -5,6 +5,7 @@
 
 #include "engine/engine_data.h"
 #include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/parked_limits.h"
 #include "engine/removals.h"
@@ -58,16 +59,6 @@ void lf_forgetStand(Act& act)
     act.standPosition = {};
     act.standHeading = 0;
     act.atCargoStand = false;
-}
-
-void lf_clearCurve(Act& act)
-{
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    act.curve.startTime = none;
-    act.curve.endTime = none;
-    act.curve.controlEast = none;
-    act.curve.controlNorth = none;
-    act.curveProgress = 0;
 }
 
 } // namespace
@@ -146,7 +137,7 @@ bool Act::assignStand(bool wide)
     atCargoStand = stand.cargo;
     track.resize(1);
     // A curve set up for this leg led to a point that is gone: the way in is straight.
-    lf_clearCurve(*this);
+    gf_clearCurve(*this);
     gf_changePhase(*this, ActPhase::TaxiToStand);
     appendStandPoint(stand.position, stand.heading);
     return true;
