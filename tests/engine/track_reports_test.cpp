@@ -38,6 +38,15 @@ Act lf_base()
 
 TrackPoint lf_ahead(double northM, int due, double gs = 10) { return lf_pointAt(northM, 0, due, gs); }
 
+// Stopped 100 m ahead from tick 1500 until the given tick: two stationary points.
+void lf_stoppedUntil(Act& a, int until)
+{
+    for (int due : {1500, until}) {
+        a.track.push_back(lf_ahead(100, due, 0));
+        a.track.back().stationary = true;
+    }
+}
+
 void lf_pushingBack(Act& a)
 {
     a.phase = ActPhase::PushBack;
@@ -149,12 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_TRUE(a.track.back().stationary);
                    }},
         ReportCase{"MovingOnAfterAStopOf14sDropsTheStop",
-                   [](Act& a) {
-                       a.track.push_back(lf_ahead(100, 1500, 0));
-                       a.track.back().stationary = true;
-                       a.track.push_back(lf_ahead(100, 2700, 0));
-                       a.track.back().stationary = true;
-                   },
+                   [](Act& a) { lf_stoppedUntil(a, 2700); },
                    [](const Act&) { return lf_ahead(200, 2900); },
                    [](const Act& a) {
                        ASSERT_EQ(a.track.size(), 3U);
@@ -162,21 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(a.track[2].dueTick, 2900);
                    }},
         ReportCase{"MovingOnAfterAStopOf16sKeepsTheStop",
-                   [](Act& a) {
-                       a.track.push_back(lf_ahead(100, 1500, 0));
-                       a.track.back().stationary = true;
-                       a.track.push_back(lf_ahead(100, 2900, 0));
-                       a.track.back().stationary = true;
-                   },
+                   [](Act& a) { lf_stoppedUntil(a, 2900); },
                    [](const Act&) { return lf_ahead(200, 3100); },
                    [](const Act& a) { EXPECT_EQ(a.track.size(), 5U); }},
         ReportCase{"MovingOnFromNextToTheStopAfter16sDropsIt",
-                   [](Act& a) {
-                       a.track.push_back(lf_ahead(100, 1500, 0));
-                       a.track.back().stationary = true;
-                       a.track.push_back(lf_ahead(100, 2900, 0));
-                       a.track.back().stationary = true;
-                   },
+                   [](Act& a) { lf_stoppedUntil(a, 2900); },
                    [](const Act&) { return lf_ahead(120, 3100); },
                    [](const Act& a) { EXPECT_EQ(a.track.size(), 3U); }},
         ReportCase{"AStopAfterStopsOnlyKeepsTheFront",
