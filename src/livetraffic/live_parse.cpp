@@ -42,6 +42,8 @@ constexpr std::int64_t maxStampAgeSeconds = longestTimeShiftSeconds + 86400;
 constexpr std::size_t maxCallsignLength = 8;
 
 // A line with a number no aircraft can have: logged with the field, dropped.
+constexpr std::uint32_t maxIcaoAddress = 0xFFFFFF;
+
 struct LineRefused {
     std::string text;
 };
@@ -194,6 +196,9 @@ bool TrafficClient::readHexId(LiveRecord& record)
     if (text.empty())
         return false;
     record.hexId = gf_leadingHex(text);
+    // An ICAO address has 24 bits; a larger id would pass for no aircraft.
+    if (record.hexId > maxIcaoAddress)
+        throw LineRefused{fmt::format("traffic line refused, hex id: {}", text)};
     return record.hexId > 10000;
 }
 

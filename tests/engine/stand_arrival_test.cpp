@@ -99,7 +99,7 @@ protected:
         statics.push_back(s);
         if (state == SimState::Creating) {
             CreationRequest r;
-            r.hexId = static_cast<std::int32_t>(hexId);
+            r.hexId = hexId;
             r.callsign = s.callsign;
             staticCreationRequests.push_back(r);
         }
