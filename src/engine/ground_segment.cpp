@@ -5,6 +5,7 @@
 #include "engine/aircraft.h"
 #include "engine/bearing.h"
 #include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/track_timing.h"
 #include "foundation/bezier_leg.h"
@@ -74,7 +75,7 @@ void Act::startGroundSegment()
         } else if (pushBackStage <= 0) {
             segmentBearing = pose.heading;
             lf_queueEvent(*this, EventId::EngineAutoStart, 0);
-            setThrottle(0);
+            gf_setGroundIdleThrottle(*this);
             setFlaps(1);
             gf_changePhase(*this, ActPhase::PushBackDone);
             pushBackStage = 1;

@@ -94,7 +94,7 @@ void Act::checkLineUp()
         setFlaps(0);
         landingRoll = false;
         runwayHeading = 0;
-        setThrottle(category == Rotorcraft ? 4 : 0);
+        gf_setGroundIdleThrottle(*this);
         gf_queueSpoilers(*this, spoilersRetracted);
         gf_writeLevers(*this, 0, 0, 0);
         gf_queueLights(objectId, runwayVacatedLights);

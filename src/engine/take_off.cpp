@@ -66,7 +66,7 @@ void Act::updateOnGround()
         if (landingRoll)
             checkLineUp();
         else
-            setThrottle(category == Rotorcraft ? 4 : 0);
+            gf_setGroundIdleThrottle(*this);
     } else {
         setThrottle(category == Rotorcraft ? 4 : lf_rollThrottle(f.groundSpeed, n.groundSpeed));
     }
@@ -106,7 +106,7 @@ void Act::startTakeOffRoll()
         gf_logWarning("towed aircraft takes-off?");
     takeOffRollStarted = true;
     // On the ground a rotorcraft keeps full power where others idle.
-    setThrottle(category == Rotorcraft ? 4 : 0);
+    gf_setGroundIdleThrottle(*this);
     gf_queueSpoilers(*this, spoilersRetracted);
     setFlaps(1);
     lf_rollFlags(*this);

@@ -200,6 +200,22 @@ TEST_F(LeaveStand, AReportAheadOfTheNosePullsOut)
     EXPECT_NEAR(lf_headingDeg(act()), 0, 0.5);
 }
 
+// On the ground a rotorcraft keeps full power where others idle.
+TEST_F(LeaveStand, ARotorcraftLeavesItsStandAtFullPower)
+{
+    for (const double northM : {40.0, -40.0}) {
+        SCOPED_TRACE(northM);
+        SetUp();
+        act().category = Rotorcraft;
+        reportMovingTo(northM);
+        lf_runTicks(2);
+        if (northM < 0)
+            runUntilPushedBack();
+        EXPECT_EQ(act().throttleIndex, 4);
+        acts.pop_back();
+    }
+}
+
 TEST_F(LeaveStand, AReportBehindPushesBackTwoAndAHalfRadii)
 {
     reportMovingTo(-40);
