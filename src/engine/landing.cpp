@@ -72,7 +72,8 @@ void Act::landed()
         approachMode = false;
         landedHere = true;
         if (logPar.value) {
-            const std::string from = gf_isParkAirportCode(destination) ? " from " + origin : std::string();
+            const std::string from =
+                gf_isParkAirportCode(destination) && !origin.empty() ? " from " + origin : std::string();
             gf_logIndented(fmt::format("{:8} landed{} {}", callsign, from, gf_clockText()));
         }
         gf_queueSpoilers(*this, spoilersExtended);

@@ -136,7 +136,8 @@ void Act::tookOff()
         startTakeOffRoll();
     gf_changePhase(*this, ActPhase::TakeOff);
     if (logPar.value) {
-        const std::string to = gf_isParkAirportCode(origin) ? " to " + destination : std::string();
+        const std::string to =
+            gf_isParkAirportCode(origin) && !destination.empty() ? " to " + destination : std::string();
         gf_logIndented(fmt::format("{:8} took-off{} {}", callsign, to, gf_clockText()));
     }
     gf_clearCurve(*this);

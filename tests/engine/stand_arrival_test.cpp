@@ -271,6 +271,17 @@ TEST_F(StandRules, ACargoAircraftMarksItsStandOnce)
     EXPECT_FALSE(stands[2].cargo);
 }
 
+TEST_F(StandRules, WithTheLogOffACargoStandIsMarkedWithoutALine)
+{
+    logPar.value = false;
+    Act& act = lf_parked(20001, "FDX1", 2);
+    act.cargo = true;
+    act.markCargoStand();
+    EXPECT_TRUE(stands[1].cargo);
+    EXPECT_EQ(log().find("cargo attribute set to true"), std::string::npos) << log();
+    logPar.value = true;
+}
+
 // A taxiing act at V1's doorstep: its track ends standing still on V1.
 class StandArrival : public StandRules {
 protected:
