@@ -8,7 +8,6 @@
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "livetraffic/traffic_client.h"
-#include "parking/park_airport_leave.h"
 #include "parking/park_airport_load.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
@@ -124,7 +123,7 @@ void lf_userAirborneAirport(const LatLon& position, const UserPosition& user)
     if (!lf_inSight(distance, height)) {
         gf_log(fmt::format("\n{} {} is out of sight ({:.1F} nm), parked aircraft will be removed", gf_clockText(),
                            parkAirport.displayText(), distance));
-        lf_leaveParkAirportInFlight();
+        gf_leaveParkAirport();
         return;
     }
     const std::optional<ParkAirport> front = lf_frontEntry();
@@ -134,7 +133,7 @@ void lf_userAirborneAirport(const LatLon& position, const UserPosition& user)
     if (lf_inSight(front->distanceNm, height) && front->distanceNm <= distance) {
         gf_log(fmt::format("\n{} {} is in sight ({:.1F} nm), parked aircraft at {} will be removed first",
                            gf_clockText(), front->icao, front->distanceNm, parkAirport.displayText()));
-        lf_leaveParkAirportInFlight();
+        gf_leaveParkAirport();
     }
 }
 

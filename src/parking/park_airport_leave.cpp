@@ -10,7 +10,6 @@
 #include "parking/app_links.h"
 #include "parking/learned_save.h"
 #include "parking/learning.h"
-#include "parking/park_airport_leave.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
@@ -104,18 +103,13 @@ void lf_clearParkAirport()
     gf_invalidateRegion(parkingBand);
 }
 
-// False when the learned file could not be saved and keepUnsaved holds the
-// park airport as it is.
-bool lf_resetParkAirport(bool keepUnsaved)
+// A save that fails is shown and logged by the save, which keeps what was
+// learnt for a later one: the airport is cleared all the same.
+void lf_resetParkAirport()
 {
-    if (apfLoaded && (gf_callParametersChanged() || standUpdates > 0) && !gf_saveLearnedApf() && keepUnsaved) {
-        gf_logWarning(fmt::format("{} stays the park airport with its {} update{}, the learned file is saved when it "
-                                  "is left next",
-                                  parkAirport.code, standUpdates, standUpdates == 1 ? "" : "s"));
-        return false;
-    }
+    if (apfLoaded && (gf_callParametersChanged() || standUpdates > 0))
+        gf_saveLearnedApf();
     lf_clearParkAirport();
-    return true;
 }
 
 void lf_reportFailure(const char* what, const std::string& text)
@@ -123,14 +117,16 @@ void lf_reportFailure(const char* what, const std::string& text)
     gf_showMessage(fmt::format("{} {} failed: {}", what, parkAirport.code, text), true);
 }
 
-void lf_leaveParkAirport(bool keepUnsaved)
+} // namespace
+
+void gf_leaveParkAirport()
 {
     try {
         parkingPlan.clear();
         gf_removeAllStatics();
         lf_releaseActsAtStands();
-        if (!lf_resetParkAirport(keepUnsaved))
-            return;
+        lf_resetParkAirport();
+        gf_saveUnsavedLearning();
         if (maxLivePar.value != maxLiveAtStart) {
             maxLivePar.value = maxLiveAtStart.load();
             gf_trimToMaxLive();
@@ -141,20 +137,13 @@ void lf_leaveParkAirport(bool keepUnsaved)
     }
 }
 
-} // namespace
-
-void lf_leaveParkAirportInFlight() { lf_leaveParkAirport(true); }
-
-void gf_leaveParkAirport() { lf_leaveParkAirport(false); }
-
-bool gf_resetParkAirport()
+void gf_resetParkAirport()
 {
     try {
-        return lf_resetParkAirport(true);
+        lf_resetParkAirport();
     } catch (const std::exception& e) {
         lf_reportFailure("resetting", e.what());
         lf_clearParkAirport();
-        return true;
     }
 }
 

@@ -80,6 +80,9 @@ struct AirportFile {
     // Writes every stand in vector order, as a learned file or as an archived
     // one; true when the file took its place (through a temporary file).
     bool write(const std::filesystem::path& path, bool learnedMode) const;
+    // The same file as text, with the settings as they are now; empty when the
+    // document could not be built.
+    std::string text(bool learnedMode) const;
 };
 
 // What gf_readApf hands back of a stand file's parameters.

@@ -6,6 +6,7 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"
 #include "foundation/paths.h"
+#include "parking/learned_save.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
@@ -102,6 +103,7 @@ protected:
         softLearningAllowed = false;
         standUpdates = 0;
         parkingPlan.clear();
+        gf_dropUnsavedLearning();
     }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
