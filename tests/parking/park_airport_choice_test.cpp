@@ -153,6 +153,27 @@ TEST_F(ParkAirportChoice, NoAirportOrNoStandFileOnTheGroundIsSaidAtEveryStep)
     EXPECT_TRUE(logHas("User aircraft on the ground at EDDM, no airport file found"));
 }
 
+// An airport without a stand file is said once, and the probe that found no
+// stock file logs nothing of its own; it is asked for again after "Re-read".
+TEST_F(ParkAirportChoice, AnAirportWithoutAStandFileIsSaidOnceUntilReRead)
+{
+    userAt({48.3538, 11.7861}, true);
+    for (int step = 0; step < 3; ++step)
+        gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("User aircraft on the ground at EDDM, no airport file found"), 1u) << logText();
+    EXPECT_EQ(logCount("EDDM.xml"), 0u) << "no line of the probe";
+    const auto probes = [this] {
+        const auto asked = server->requests();
+        return std::count(asked.begin(), asked.end(), "MSFS/archive/stock/EDDM.xml");
+    };
+    EXPECT_EQ(probes(), 1);
+    std::string message;
+    ASSERT_TRUE(gf_checkParkAirports(true, message));
+    gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("User aircraft on the ground at EDDM, no airport file found"), 2u);
+    EXPECT_EQ(probes(), 2);
+}
+
 TEST_F(ParkAirportChoice, APositionNextToZeroZeroIsNoPositionYet)
 {
     test::writeFile(myParkAirportsFile, "EDDM\r\nEDDF\r\n");
@@ -265,7 +286,7 @@ TEST_F(ParkAirportChoice, AWellLearntLargeAirportSwitchesSoftLearningOff)
     EXPECT_FALSE(parametersChanged);
 }
 
-TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgain)
+TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgainOnlyWhenAskedOrChanged)
 {
     serve("MSFS/archive/stock/EDDF.xml",
           test::StandFileText().stand(test::parkposText("A1", test::placedAt(eddf.lat, eddf.lon, 20)))
@@ -276,9 +297,31 @@ TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgain
     EXPECT_FALSE(apfLoaded);
     EXPECT_TRUE(stands.empty());
     EXPECT_TRUE(logHas("94: Parking position A1 appears more than once?"));
+    const auto downloads = [this] {
+        const auto asked = server->requests();
+        return std::count(asked.begin(), asked.end(), "MSFS/archive/stock/EDDF.xml");
+    };
+    const auto afterFailure = downloads();
+    // Not asked for again at every step: once for the run.
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("94: Parking position A1 appears more than once?"), 1u);
+    EXPECT_EQ(downloads(), afterFailure);
+    EXPECT_EQ(parkAirport.code, "");
+
+    // "Re-read" tries it again.
+    std::string message;
+    ASSERT_TRUE(gf_checkParkAirports(true, message));
     gf_updateParkAirport(false);
     gf_updateParkAirport(false);
     EXPECT_EQ(logCount("94: Parking position A1 appears more than once?"), 2u);
+
+    // So does a changed local file: a stand file of the user's own.
+    serveStandFile("airports/my_simaddon/EDDF.xml", 2);
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    EXPECT_EQ(parkAirport.code, "EDDF");
+    EXPECT_TRUE(apfLoaded) << logText();
 }
 
 TEST_F(ParkAirportChoice, TheUsersStandIsRecordedOnTheAirportsOwnEntry)

@@ -6,6 +6,7 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"
 #include "foundation/paths.h"
+#include "parking/failed_airports.h"
 #include "parking/learned_save.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
@@ -104,6 +105,7 @@ protected:
         standUpdates = 0;
         parkingPlan.clear();
         gf_dropUnsavedLearning();
+        gf_forgetFailedAirports();
     }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
