@@ -28,41 +28,44 @@ namespace apv {
 
 namespace {
 
-bool lf_atTheAirport(const Act& act)
+// On the ground of the airport, leaving or parked: such an aircraft goes.
+bool lf_goesWithTheAirport(const Act& act)
 {
     switch (act.phase) {
     case ActPhase::PushBack:
     case ActPhase::PushBackDone:
     case ActPhase::Taxi:
     case ActPhase::TakeOff:
-    case ActPhase::TaxiToStand:
     case ActPhase::Parked:
         return true;
     default:
-        return act.standId != 0;
+        return false;
     }
 }
 
-// Every live aircraft on the ground of the airport goes, and none keeps a
-// stand id: the next airport numbers its stands anew. Found again by hex id
+// The live aircraft on the ground of the airport go; an arrival taxiing to
+// its stand, or any other aircraft given a stand, stays and only gives the
+// stand up: the next airport numbers its stands anew. Found again by hex id
 // after each step, as a dropped creation may take an act out of the vector.
 void lf_releaseActsAtStands()
 {
     std::vector<std::uint32_t> hexIds;
     for (const Act& act : acts)
-        if (lf_atTheAirport(act))
+        if (lf_goesWithTheAirport(act) || act.standId != 0)
             hexIds.push_back(act.hexId);
     for (const std::uint32_t hexId : hexIds) {
         Act* act = gf_actByHexId(hexId);
         if (act == nullptr)
             continue;
-        if (act->simState == SimState::InSim) {
-            gf_removeAct(*act);
-        } else if (act->simState == SimState::Creating) {
-            const std::string callsign = act->callsign;
-            if (!gf_dropQueuedLiveCreation(callsign))
-                if (Act* waiting = gf_actByHexId(hexId))
-                    waiting->removeWhenCreated = true;
+        if (lf_goesWithTheAirport(*act)) {
+            if (act->simState == SimState::InSim) {
+                gf_removeAct(*act);
+            } else if (act->simState == SimState::Creating) {
+                const std::string callsign = act->callsign;
+                if (!gf_dropQueuedLiveCreation(callsign))
+                    if (Act* waiting = gf_actByHexId(hexId))
+                        waiting->removeWhenCreated = true;
+            }
         }
         if (Act* left = gf_actByHexId(hexId)) {
             left->standPosition = {};

@@ -56,6 +56,9 @@ struct Stand {
 
     // Planned for a static; the stands next to it (in stands) are blocked.
     void planAndBlockAdjacent();
+    // Planned no more (a candidate trimmed from the plan): the stands next to
+    // it stay blocked only while another planned stand is next to them.
+    void unplanAndUnblockAdjacent();
 };
 
 // An airport stand file to be written: the airport scan's generated files

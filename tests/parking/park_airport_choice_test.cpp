@@ -393,7 +393,8 @@ TEST_F(ParkAirportChoice, ReReadKeepsATypedDestinationFirst)
 }
 
 // Every live aircraft on the ground of the airport goes and keeps no stand
-// id, also one taxiing to its stand; a queued creation is dropped.
+// id; an arrival taxiing to its stand only gives the stand up; a queued
+// creation is dropped.
 TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
 {
     loadAtEddf();
@@ -430,7 +431,7 @@ TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
     for (const Act& act : acts) {
         SCOPED_TRACE(act.callsign);
         EXPECT_EQ(act.standId, 0u);
-        EXPECT_EQ(act.simState == SimState::Removing, act.hexId != 20004 && act.hexId != 20006);
+        EXPECT_EQ(act.simState == SimState::Removing, act.hexId != 20002 && act.hexId != 20004 && act.hexId != 20006);
     }
     EXPECT_EQ(gf_actByHexId(20005), nullptr);
     ASSERT_NE(gf_actByHexId(20006), nullptr);
