@@ -6,6 +6,8 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"
 #include "foundation/paths.h"
+#include "parking/failed_airports.h"
+#include "parking/learned_save.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
@@ -102,6 +104,8 @@ protected:
         softLearningAllowed = false;
         standUpdates = 0;
         parkingPlan.clear();
+        gf_dropUnsavedLearning();
+        gf_forgetFailedAirports();
     }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
