@@ -9,6 +9,7 @@
 #include "simlink/livery_reports.h"
 
 #include <set>
+#include <thread>
 
 namespace apv::test {
 namespace {
@@ -207,6 +208,22 @@ TEST_F(MatchingTest, SummaryCountsTheStepsAndNamesTheRefusedLiveries)
     gf_recordLiveryNotCreated("DLH123", "LH A20N", "A20N", "DLH");
     gf_logLiveryMatchingSummary();
     EXPECT_TRUE(logHas("  6: 0\r\n\r\nCould not be created by MSFS:\r\nA20N DLH\r\n" + std::string(100, '*')));
+}
+
+// At exit the summary runs on the exit thread while the main loop may still
+// record a refusal (a data race without the list's lock, for ThreadSanitizer).
+TEST_F(MatchingTest, SummaryAtExitBesideARecordedRefusal)
+{
+    std::thread mainLoop([] {
+        for (int i = 0; i < 10; ++i)
+            gf_recordLiveryNotCreated("DLH123", "LH A20N", "A20N", i % 2 == 0 ? "DLH" : "EWG");
+    });
+    for (int i = 0; i < 10; ++i)
+        gf_logLiveryMatchingSummary();
+    mainLoop.join();
+    EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A20N DLH", "A20N EWG"}));
+    notCreatedTitles.clear();
+    notCreatedLiveries.clear();
 }
 
 } // namespace
