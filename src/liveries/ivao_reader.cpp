@@ -42,14 +42,12 @@ bool lf_isWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-// What a regular expression's \s takes in the C locale.
-bool lf_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-char lf_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool lf_equalsIcase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lf_lower(x) == lf_lower(y); });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return gf_lowerAscii(x) == gf_lowerAscii(y); });
 }
 
 // The last component of rest, which then ends before its separator; none
@@ -97,11 +95,11 @@ std::string lf_titleAirline(const std::string& title, const std::string& modelTy
         return {};
     std::size_t i = modelType.size();
     if (wModel) {
-        if (i == text.size() || lf_lower(text[i]) != 'w')
+        if (i == text.size() || gf_lowerAscii(text[i]) != 'w')
             return {};
         ++i;
     }
-    while (i < text.size() && lf_isBlank(text[i]))
+    while (i < text.size() && gf_isCfgBlank(text[i]))
         ++i;
     if (text.size() - i < 3 || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i),
                                             text.begin() + static_cast<std::ptrdiff_t>(i + 3), lf_isWordChar))
