@@ -7,6 +7,7 @@
 #include "foundation/scan_limiter.h"
 #include "foundation/strings.h"
 #include "liveries/aircraft_cfg_lines.h"
+#include "liveries/model_type.h"
 #include "liveries/regcode_files.h"
 #include "liveries/scan_reports.h"
 #include "liveries/section_rules.h"
@@ -224,15 +225,7 @@ std::string lf_ivaoModelType(const fs::path& file)
         lf_addInvalidModelLine("  ", file);
         return {};
     }
-    std::string type = name->substr(0, 4);
-    if (validTypes.count(type) != 0)
-        return type;
-    if (const auto fix = typeFixes.find(type); fix != typeFixes.end()) {
-        lf_addFixLine(fmt::format("Model fix: {} found in {} changed into {}", type, pathText, fix->second));
-        return fix->second;
-    }
-    lf_addInvalidModelLine(type, file);
-    return {};
+    return gf_validatedModelType(name->substr(0, 4), file);
 }
 
 void lf_collectIvaoSectionLine(SectionState& state, const std::string& line)
