@@ -28,6 +28,8 @@ std::atomic<ExitThreadBody> exitThreadBody{nullptr};
 
 void gf_setExitThreadBody(ExitThreadBody body) { exitThreadBody = body; }
 
+bool gf_stopAsked() { return exitRequested || userClosed; }
+
 const std::string& gf_exitReasonName(ExitReason reason)
 {
     static const std::map<ExitReason, std::string> names = {

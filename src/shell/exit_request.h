@@ -27,6 +27,9 @@ extern std::atomic<bool> flightRunning;
 extern std::atomic<bool> simSecondTick;
 extern std::atomic<bool> readerError;
 
+// An exit or a close was asked: long work (the scans) stops at its next step.
+bool gf_stopAsked();
+
 // The exit thread's body (the program's FinalExit; seconds is the restart
 // delay). The program installs it at start, since only it knows the exit's
 // work; without one a request only sets the flags.
