@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing,
-# and the de_DE.UTF-8 locale the tests read numbers in,
-# or the packages named as arguments.
+# or the packages named as arguments; with the former, also the de_DE.UTF-8
+# locale, in which a test reads numbers.
 # A fresh machine may be running its first updates and hold the package
 # manager's locks: this waits for them, at most lockWait seconds, instead of failing.
 set -euo pipefail
