@@ -9,6 +9,7 @@
 #include "livetraffic/traffic_client.h"
 #include "refdata/airports.h"
 #include "simlink/queues.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "traffic_lines.h"
@@ -438,6 +439,7 @@ TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 // to another one is reported before that one is.
 TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
 {
+    const test::KeptSettings kept;
     test::TempDir dir;
     gf_openLog();
     lf_setScene();

@@ -13,8 +13,11 @@
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
 #include "parking/stand_option.h"
+#include "parking/stands.h"
 #include "refdata/dbase.h"
 #include "refdata/download.h"
+#include "support/kept_global.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -30,6 +33,9 @@
 namespace apv::test {
 
 class ParkingFolder : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    Kept<std::atomic<bool>> keptApfLoaded_{apfLoaded};
+    Kept<std::vector<Stand>> keptStands_{stands};
 protected:
     void SetUp() override
     {
