@@ -110,6 +110,10 @@ public:
             std::error_code ec;
             const bool directory = it->is_directory(ec);
             const bool regular = !ec && !directory && it->is_regular_file(ec);
+            if (ec == std::errc::too_many_symbolic_link_levels) {
+                gf_scanLog(fmt::format("link {} not followed: its links lead round in a loop", text));
+                return true;
+            }
             if (ec && ec != std::errc::no_such_file_or_directory)
                 throw fs::filesystem_error("status", path, ec);
             if (directory) {
@@ -128,8 +132,9 @@ public:
             pending_.push_back(pool_.start([task = task_, path] { task(path); }));
             lastStarted_ = text;
         } catch (const std::exception& e) {
-            gf_scanLog(fmt::format("{} airports search in folder {} aborted, cause: {}", warningPrefix, folderText_,
-                                   e.what()));
+            // Only this entry is passed over: the walk goes on.
+            gf_scanLog(fmt::format("{} airports search in folder {}: an entry is skipped, cause: {}", warningPrefix,
+                                   folderText_, e.what()));
             return true;
         }
         if (pending_.size() > static_cast<std::size_t>(hardwareThreads))

@@ -40,6 +40,21 @@ const std::string& gf_exitReasonName(ExitReason reason)
     return names.at(reason);
 }
 
+int gf_exitCodeFor(ExitReason reason)
+{
+    switch (reason) {
+    case ExitReason::USER_CLOSED_SIM:
+    case ExitReason::RESTART:
+    case ExitReason::RESTART_IPP:
+    case ExitReason::NOT_YET_SET:
+        return 0;
+    case ExitReason::SIM_WAS_CLOSED:
+    case ExitReason::SYSTEM_ERROR:
+        break;
+    }
+    return static_cast<int>(reason);
+}
+
 void gf_exit(ExitReason reason, int seconds)
 {
     if (exitRequested.exchange(true))
