@@ -3,6 +3,7 @@
 
 #include "engine/aircraft_info.h"
 #include "engine/engine_data.h"
+#include "engine/feed_jump.h"
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
@@ -129,6 +130,10 @@ bool lf_updateActFromRecord(Act& act, LiveRecord& record)
         return true;
     if (act.simState == SimState::NotCreated && !lf_isCreatableAltitude(record))
         return true;
+    if (gf_isFeedJump(act, record)) {
+        gf_startAnew(act, record);
+        return true;
+    }
     if (act.updateIdentity(record)) {
         act.lastRecordTime = record.timestamp;
         act.addPositionReport(record.point);
