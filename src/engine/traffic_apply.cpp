@@ -4,6 +4,7 @@
 #include "engine/aircraft_info.h"
 #include "engine/engine_data.h"
 #include "engine/feed_jump.h"
+#include "engine/stand_make_place.h"
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
@@ -137,6 +138,7 @@ bool lf_updateActFromRecord(Act& act, LiveRecord& record)
     if (act.updateIdentity(record)) {
         act.lastRecordTime = record.timestamp;
         act.addPositionReport(record.point);
+        gf_makePlaceAhead(act);
     }
     return true;
 }
