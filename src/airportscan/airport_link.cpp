@@ -106,10 +106,12 @@ bool lf_linkThirdParty(const std::string& publisher, const std::string& icao, in
 
 bool lf_linkArchivedAirport(AirportFile& airport, int& archivedStands, const fs::path& bglFile)
 {
-    std::lock_guard lock(airportLinkMutex);
-    archivedStands = 0;
+    // The publisher search reads the package's files and is the airport's own
+    // business: only the look-ups and the redirect writes wait for each other.
     airport.bglPath = gf_pathText(bglFile);
     PublisherInfo info = gf_findPublisher(airport.bglPath);
+    std::lock_guard lock(airportLinkMutex);
+    archivedStands = 0;
     airport.publisher = std::move(info.publisher);
     airport.manufacturer = std::move(info.manufacturer);
     airport.creator = std::move(info.creator);

@@ -11,8 +11,8 @@
 
 namespace apv {
 
-// Serialises lf_linkArchivedAirport across the file tasks: the publisher
-// search, the look-ups and the redirect writes.
+// Serialises the linking of lf_linkArchivedAirport across the file tasks:
+// the look-ups and the redirect writes (the publisher search runs before).
 extern std::mutex airportLinkMutex;
 
 // Fills the airport's BGL path and publisher fields and links it when an

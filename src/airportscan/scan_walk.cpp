@@ -5,11 +5,11 @@
 #include "airportscan/bgl_file.h"
 #include "airportscan/bgl_task.h"
 #include "airportscan/scan_log.h"
-#include "airportscan/scan_task_pool.h"
 #include "foundation/log.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
+#include "foundation/task_pool.h"
 #include "shell/exit_request.h"
 #include "shell/status_line.h"
 
@@ -131,8 +131,7 @@ public:
             // The wait can be long: an exit asked meanwhile starts nothing more.
             if (lf_stopAsked())
                 return false;
-            pending_.push_back(pool_.start(task_, path));
-            ++scanTasksRunning;
+            pending_.push_back(pool_.start([task = task_, path] { task(path); }));
             lastStarted_ = text;
         } catch (const std::exception& e) {
             gf_scanLog(fmt::format("{} airports search in folder {} aborted, cause: {}", warningPrefix, folderText_,
@@ -200,7 +199,7 @@ private:
     std::string folderText_;
     BglTask task_;
     FolderLinks links_;
-    ScanTaskPool pool_;
+    TaskPool pool_;
     std::deque<std::future<void>> pending_;
     std::string lastStarted_;
 };

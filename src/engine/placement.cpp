@@ -8,6 +8,7 @@
 #include "engine/removals.h"
 #include "engine/stand_conflicts.h"
 #include "engine/stand_occupancy.h"
+#include "engine/track_timing.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
@@ -93,6 +94,27 @@ std::optional<LatLon> lf_standSearchPosition(const Act& act)
     return std::nullopt;
 }
 
+// A live aircraft parked on a stand keeps it occupied, so the stand search
+// passes it by; a new aircraft reported there meets the parked one's rules
+// (the same callsign, a ghost, one no longer reported) all the same. One still
+// being created keeps its stand.
+Stand* lf_occupiedStandNearer(const LatLon& at, const Act& act, Stand* found)
+{
+    Stand* nearest = nullptr;
+    double nearestNm = found != nullptr ? gf_distanceNm(at, found->position) : standSearchNm;
+    for (Stand& stand : stands) {
+        if (!stand.occupied || stand.heli != (act.category == Rotorcraft))
+            continue;
+        const Act* occupant = gf_actByHexId(stand.occupant);
+        const double d = gf_distanceNm(at, stand.position);
+        if (occupant != nullptr && occupant->simState == SimState::InSim && d <= standSearchNm && d < nearestNm) {
+            nearest = &stand;
+            nearestNm = d;
+        }
+    }
+    return nearest;
+}
+
 bool lf_mayTakeStand(const Act& act, const Stand& stand)
 {
     bool mayPark = true;
@@ -116,8 +138,7 @@ void lf_parkAt(Act& act, Stand& stand)
     act.standHeading = stand.heading;
     act.standId = static_cast<std::uint32_t>(stand.id);
     act.atCargoStand = stand.cargo;
-    act.previousPhase = act.phase;
-    act.phase = ActPhase::Parked;
+    gf_changePhase(act, ActPhase::Parked);
     gf_occupyStand(act, stand);
     act.parkedSince = gf_steadyClockTicks();
     act.standDistanceLast = 0;
@@ -174,6 +195,8 @@ Placing lf_placeNew(Act& act)
     } else if (lf_nearParkAirport(p)) {
         const std::optional<LatLon> at = lf_standSearchPosition(act);
         Stand* stand = at ? gf_standAtPosition(*at, act, standSearchNm, p.stationary) : nullptr;
+        if (Stand* occupied = at ? lf_occupiedStandNearer(*at, act, stand) : nullptr)
+            stand = occupied;
         if (stand == nullptr) {
             if (act.track.size() > 1 && act.track[1].stationary) {
                 act.track.pop_front();
@@ -187,10 +210,8 @@ Placing lf_placeNew(Act& act)
             return Placing::Goes;
         }
     }
-    if (phase != act.phase) {
-        act.previousPhase = act.phase;
-        act.phase = phase;
-    }
+    if (phase != act.phase)
+        gf_changePhase(act, phase);
     return Placing::Goes;
 }
 

@@ -90,8 +90,7 @@ bool lf_checkStandApproach(Act& act, TrackPoint& report)
             return false;
         }
     } else if (act.phase == ActPhase::TaxiToStand) {
-        act.previousPhase = ActPhase::TaxiToStand;
-        act.phase = ActPhase::Taxi;
+        gf_changePhase(act, ActPhase::Taxi);
         report.stationary = false;
         return true;
     } else if (d > standFarNm) {
@@ -105,8 +104,7 @@ bool lf_checkStandApproach(Act& act, TrackPoint& report)
     act.leavingStand = true;
     if (act.previousPhase != ActPhase::Parked) {
         act.endHolding();
-        act.previousPhase = act.phase;
-        act.phase = ActPhase::Parked;
+        gf_changePhase(act, ActPhase::Parked);
     }
     return true;
 }

@@ -5,7 +5,6 @@
 #include "engine/bearing.h"
 #include "engine/engine_ticks.h"
 #include "engine/motion_geometry.h"
-#include "engine/stand_occupancy.h"
 #include "engine/removals.h"
 #include "engine/track_timing.h"
 #include "parking/learning.h"
@@ -185,10 +184,10 @@ void Act::extrapolateTrack(std::int32_t count)
     }
     const std::int64_t ahead = phase == ActPhase::Parked ? parkedLookAheadSeconds : static_cast<std::int64_t>(s);
     p.dueTick = gf_clampTick(front.dueTick + ticksPerSecond * ahead);
-    if (phase == ActPhase::Parked) {
+    // A parked aircraft keeps its stand while it waits: only leaving it or
+    // its removal frees it.
+    if (phase == ActPhase::Parked)
         approachedStand = false;
-        gf_freeStandOf(*this);
-    }
     track.push_back(p);
 }
 

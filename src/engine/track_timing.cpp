@@ -62,8 +62,6 @@ std::int32_t gf_clampDueTick(const Act& act, std::int64_t wanted, std::int32_t r
 
 void gf_changePhase(Act& act, ActPhase phase)
 {
-    if (act.phase == phase)
-        return;
     act.previousPhase = act.phase;
     act.phase = phase;
 }

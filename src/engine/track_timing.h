@@ -32,7 +32,8 @@ void gf_decayCatchUpLimits(Act& act);
 // (not while extrapolating) and never before now.
 std::int32_t gf_clampDueTick(const Act& act, std::int64_t wanted, std::int32_t reported);
 
-// A phase change keeps the old phase in previousPhase.
+// A phase change keeps the old phase in previousPhase, also when the phase
+// stays (a taxiing aircraft's route change starts its taxi anew).
 void gf_changePhase(Act& act, ActPhase phase);
 
 } // namespace apv

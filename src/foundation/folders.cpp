@@ -86,10 +86,14 @@ void gf_removeFolderFiles(const fs::path& folder)
         for (const auto& entry : entries) {
             if (!fs::exists(entry))
                 continue;
+            // A folder that holds something (or a file the system keeps) stays;
+            // the files around it still go, and the start goes on.
             std::error_code ec;
             const bool removed = fs::remove(entry, ec);
-            if (ec)
-                lf_throw("remove", entry, ec);
+            if (ec) {
+                gf_log(gf_pathText(entry) + " could not be removed");
+                continue;
+            }
             if (!removed)
                 gf_log(gf_pathText(folder) + " could not be removed");
         }

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the scans' asynchronous tasks (one per aircraft.cfg or BGL file) at or
 // below the machine's hardware threads. A driver, for each file: wait for a slot,
-// start the task, then raise scanTasksRunning; every task calls gf_taskDone()
-// as its last step, also when it fails.
+// then start the task on its TaskPool, which raises scanTasksRunning; every
+// task calls gf_taskDone() as its last step, also when it fails.
 #include <atomic>
 
 namespace apv {

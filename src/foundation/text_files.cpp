@@ -69,8 +69,13 @@ std::vector<std::string>* TextFile::readLines(int expectedLines)
         return nullptr;
     if (expectedLines > 0)
         lines.reserve(lines.size() + static_cast<std::size_t>(expectedLines));
+    const std::size_t first = lines.size();
     file.readAllLines(lines);
     file.close();
+    // Editors save UTF-8 with a byte-order mark too; it is no part of the first line.
+    constexpr std::string_view mark = "\xEF\xBB\xBF";
+    if (lines.size() > first && lines[first].starts_with(mark))
+        lines[first].erase(0, mark.size());
     return lines.empty() ? nullptr : &lines;
 }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 
 namespace apv {
@@ -17,6 +18,13 @@ namespace {
 constexpr int monday = 1;
 constexpr int sunday = 7;
 constexpr int slotsPerDay = 48;
+
+// The slot's place in the week, 0..335.
+int lf_weekIndex(hh value)
+{
+    const int day = value.day >= monday && value.day <= sunday ? value.day : monday;
+    return (day - monday) * slotsPerDay + std::clamp(value.halfHour, 0, slotsPerDay - 1);
+}
 } // namespace
 
 std::uint64_t gf_hhWord(hh value)
@@ -79,6 +87,17 @@ int gf_hhDistance(hh a, hh b)
     if (later.day == monday && earlier.day == sunday)
         distance += 7 * slotsPerDay;
     return distance;
+}
+
+int gf_halfHoursSince(hh from, hh to)
+{
+    return (lf_weekIndex(to) - lf_weekIndex(from) + halfHoursPerWeek) % halfHoursPerWeek;
+}
+
+hh gf_halfHoursBefore(hh at, int count)
+{
+    const int slot = (lf_weekIndex(at) - std::clamp(count, 0, halfHoursPerWeek - 1) + halfHoursPerWeek) % halfHoursPerWeek;
+    return {slot / slotsPerDay + monday, slot % slotsPerDay};
 }
 
 } // namespace apv

@@ -38,4 +38,17 @@ std::string gf_hhText(hh value);
 // from Sunday into Monday wraps: of a Sunday and a Monday the Monday is the later.
 int gf_hhDistance(hh a, hh b);
 
+inline constexpr int halfHoursPerWeek = 7 * 48;
+
+// Half hours from `from` forward to `to`, 0..335: the week wraps at every day,
+// so Sunday 40 to Tuesday 2 is 58 and Tuesday 2 to Sunday 40 is 278. A day
+// outside 1..7 counts as Monday, a half hour outside 0..47 as the nearest one.
+// Every age of the parking (learning, statics) is this count.
+int gf_halfHoursSince(hh from, hh to);
+
+// The week slot `count` half hours before `at`, the inverse of gf_halfHoursSince.
+// The count is taken within the week (below 0 as 0, above 335 as 335), so that
+// any count gives a valid slot.
+hh gf_halfHoursBefore(hh at, int count);
+
 } // namespace apv

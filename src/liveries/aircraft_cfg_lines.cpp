@@ -4,6 +4,8 @@
 #include "foundation/strings.h"
 #include "liveries/livery_data.h"
 
+#include <algorithm>
+
 namespace apv {
 
 namespace {
@@ -155,6 +157,11 @@ bool lf_icaoAirlineValue(std::string_view line, std::string& codes)
 bool lf_atcParkingTypesValue(std::string_view line, std::string& types)
 {
     return lf_quotedKeyValue(line, "atc_parking_types", 1, types);
+}
+
+bool lf_isVisibleRegistration(std::string_view part)
+{
+    return std::any_of(part.begin(), part.end(), [](char c) { return c > ' ' && c < '\x7f'; });
 }
 
 bool lf_hasAtcId(std::string_view line) { return line.find("atc_id=") != std::string_view::npos; }

@@ -34,6 +34,9 @@ bool lf_atcIdValue(std::string_view line, std::string& value);
 bool lf_icaoAirlineValue(std::string_view line, std::string& codes);
 // True with the quoted text of an atc_parking_types line when it is not empty.
 bool lf_atcParkingTypesValue(std::string_view line, std::string& types);
+// False for a registration of blanks and marks alone (left-to-right marks
+// hide a tail number): it has no printable ASCII character.
+bool lf_isVisibleRegistration(std::string_view part);
 // Plain, case-sensitive tests for a second key of a kind.
 bool lf_hasAtcId(std::string_view line);
 bool lf_hasAtcParkingTypes(std::string_view line);

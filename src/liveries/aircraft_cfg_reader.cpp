@@ -77,7 +77,7 @@ void lf_readAtcId(FltsimSection& s, const std::string& value)
         return;
     }
     for (const std::string& part : parts) {
-        if (part.empty()) {
+        if (!lf_isVisibleRegistration(part)) {
             gf_log(fmt::format("empty regcode in {} {}", s.title, value));
             return;
         }

@@ -138,7 +138,7 @@ void lf_readIvaoAtcId(IvaoSection& s, const std::string& value)
 {
     const std::vector<std::string> parts = gf_splitComma(value);
     for (const std::string& part : parts) {
-        if (part.empty()) {
+        if (!lf_isVisibleRegistration(part)) {
             gf_log(fmt::format(" empty regcode in: {}", value));
             return;
         }

@@ -66,7 +66,10 @@ bool gf_searchLiveries(bool scan, bool automatic, bool prioritize, std::vector<s
         scannedLiveries.clear();
         return true;
     }
+    // A scan stopped earlier in this process left its claimed titles and
+    // report lines behind: every scan starts from empty lists.
     scannedLiveries.clear();
+    lf_clearScanReports();
     lf_removeReportFiles();
     lf_readDontUseTitles();
     if (automatic)
@@ -75,8 +78,10 @@ bool gf_searchLiveries(bool scan, bool automatic, bool prioritize, std::vector<s
     for (const std::string& folder : folders)
         lf_searchLiveryFolder(counters, folder);
     // Every walk has waited for its tasks: nothing touches the lists any more.
-    if (lf_stopAsked())
+    if (lf_stopAsked()) {
+        lf_clearScanReports();
         return true;
+    }
     if (scannedLiveries.empty()) {
         mainWindow.liveryCount = 0;
         gf_invalidateRegion(headerBand);

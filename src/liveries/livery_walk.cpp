@@ -5,8 +5,8 @@
 #include "foundation/path_text.h"
 #include "foundation/scan_limiter.h"
 #include "foundation/strings.h"
+#include "foundation/task_pool.h"
 #include "liveries/aircraft_cfg_reader.h"
-#include "liveries/file_task_pool.h"
 #include "liveries/ivao_reader.h"
 #include "liveries/livery_data.h"
 #include "shell/exit_request.h"
@@ -37,11 +37,33 @@ using FileTaskBody = std::list<LiveryData> (*)(int, const fs::path&);
 
 bool lf_stopAsked() { return exitRequested || userClosed; }
 
-bool lf_skipFolder(const std::string& pathText)
+// The skip texts are read in the path below the walked folder: the user's
+// own folders above it (a working folder named like an airport) say nothing
+// about what lies in it.
+bool lf_skipFolder(const std::string& pathText, std::size_t rootLength)
 {
-    return pathText.size() >= longPathLength ||
-           std::any_of(skipTexts.begin(), skipTexts.end(),
-                       [&](std::string_view text) { return pathText.find(text) != std::string::npos; });
+    if (pathText.size() >= longPathLength)
+        return true;
+    const std::string_view below = std::string_view(pathText).substr(std::min(rootLength, pathText.size()));
+    return std::any_of(skipTexts.begin(), skipTexts.end(),
+                       [&](std::string_view text) { return below.find(text) != std::string_view::npos; });
+}
+
+// A folder the iterator cannot open would end the whole walk there: it is
+// logged and passed over, and the walk goes on with the rest. A link is not
+// descended into anyway.
+bool lf_enterable(const fs::directory_entry& entry, const std::string& pathText, std::size_t rootLength)
+{
+    if (lf_skipFolder(pathText, rootLength))
+        return false;
+    std::error_code ec;
+    if (entry.is_symlink(ec))
+        return true;
+    const fs::directory_iterator probe(entry.path(), ec);
+    if (!ec)
+        return true;
+    gf_logWarning(fmt::format("folder {} cannot be read, skipped: {}", pathText, ec.message()));
+    return false;
 }
 
 // Aircraft.Cfg counts too; aircraft.cfg.bak does not: the name upper-cased
@@ -77,42 +99,15 @@ FileTaskBody lf_taskBody(const std::string& pathText)
     return ivao ? &lf_searchIvaoLiveriesInFile : &lf_searchLiveriesinFile;
 }
 
-// Waits until no scan task runs any more: after it nothing else touches the
-// report lists or titlesInUse.
-void lf_waitForScanTasks()
-{
-    while (scanTasksRunning.load() > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(10));
-}
-
-// The task threads of every walk of the run, sized by hardwareThreads at the
-// first walk: starting threads anew for each folder cost more than the
-// folder's files.
-FileTaskPool& lf_taskPool()
-{
-    static FileTaskPool pool(hardwareThreads);
-    return pool;
-}
-
 using PendingTasks = std::deque<std::future<std::list<LiveryData>>>;
 
-void lf_startFileTask(FileTaskPool& pool, PendingTasks& pending, int priority, const std::string& pathText)
+void lf_startFileTask(TaskPool& pool, PendingTasks& pending, int priority, const std::string& pathText)
 {
     gf_waitForTaskSlot();
     // The task takes the text and makes its path itself: a path's copy costs
     // one allocation for each of its parts, on the walking thread.
-    FileTask task(
-        [body = lf_taskBody(pathText), priority, text = pathText] { return body(priority, gf_utf8Path(text)); });
-    auto result = task.get_future();
-    // Counted before it can start, so a fast task cannot lower the count first.
-    ++scanTasksRunning;
-    try {
-        pool.start(std::move(task));
-    } catch (...) {
-        --scanTasksRunning;
-        throw;
-    }
-    pending.push_back(std::move(result));
+    pending.push_back(pool.start(
+        [body = lf_taskBody(pathText), priority, text = pathText] { return body(priority, gf_utf8Path(text)); }));
 }
 
 // The oldest task's liveries go to the end of the list, so the list follows
@@ -124,10 +119,11 @@ void lf_collectOldest(PendingTasks& pending)
     scannedLiveries.splice(scannedLiveries.end(), oldest.get());
 }
 
-void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
+void lf_walkTree(TaskPool& pool, int priority, const fs::path& folder)
 {
     PendingTasks pending;
     const auto limit = static_cast<std::size_t>(hardwareThreads);
+    const std::size_t rootLength = lf_entryText(folder).size();
     try {
         std::error_code ec;
         fs::recursive_directory_iterator it(folder, ec);
@@ -138,7 +134,7 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
             const std::string& pathText = lf_entryText(it->path());
             try {
                 // Only a folder can be descended into: a file's path is not searched.
-                if (std::error_code typeError; it->is_directory(typeError) && lf_skipFolder(pathText))
+                if (std::error_code typeError; it->is_directory(typeError) && !lf_enterable(*it, pathText, rootLength))
                     it.disable_recursion_pending();
                 if (lf_isAircraftCfg(*it, pathText)) {
                     lf_startFileTask(pool, pending, priority, pathText);
@@ -158,10 +154,9 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
                 throw fs::filesystem_error("recursive_directory_iterator::operator++", folder, ec);
         }
     } catch (const std::exception& e) {
-        // What is still pending is lost; the pool's end lets those tasks finish.
+        // The files found so far are still read: their tasks run anyway.
         gf_logWarning(fmt::format("liveries search in folder {} aborted because of iterator problem: {}",
                                   gf_pathText(folder), e.what()));
-        return;
     }
     while (!pending.empty()) {
         try {
@@ -176,8 +171,9 @@ void lf_walkTree(FileTaskPool& pool, int priority, const fs::path& folder)
 
 void lf_walkLiveryFolder(int priority, const fs::path& folder)
 {
-    lf_walkTree(lf_taskPool(), priority, folder);
-    lf_waitForScanTasks();
+    // Every task of the walk has ended when its pool ends.
+    TaskPool pool(hardwareThreads);
+    lf_walkTree(pool, priority, folder);
 }
 
 void lf_searchLiveryFolder(ScanCounters& counters, const std::string& folder)

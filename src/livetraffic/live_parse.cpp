@@ -42,18 +42,37 @@ constexpr std::int64_t maxStampAgeSeconds = longestTimeShiftSeconds + 86400;
 constexpr std::size_t maxCallsignLength = 8;
 
 // A line with a number no aircraft can have: logged with the field, dropped.
-struct LineRefused {
-    std::string text;
+// A standard exception, so that a caller of readAltitude can catch it.
+class LineRefused : public std::exception {
+public:
+    LineRefused(const char* field, std::string text) : field_(field), text_(std::move(text)) {}
+    const char* what() const noexcept override { return text_.c_str(); }
+    const char* field() const { return field_; }
+
+private:
+    const char* field_;
+    std::string text_;
 };
+
+constexpr const char* timeStampField = "time stamp";
 
 [[noreturn]] void lf_refuse(const char* field, double value)
 {
-    throw LineRefused{fmt::format("traffic line refused, {}: {}", field, value)};
+    throw LineRefused(field, fmt::format("traffic line refused, {}: {}", field, value));
 }
 
 [[noreturn]] void lf_refuseMissing(const char* field)
 {
-    throw LineRefused{fmt::format("traffic line refused, {} missing", field)};
+    throw LineRefused(field, fmt::format("traffic line refused, {} missing", field));
+}
+
+// An aircraft sends the same faulty field every poll: its refusal is logged
+// once a run for each field.
+void lf_logRefusal(TrafficClient& client, const LineRefused& refused)
+{
+    const std::string key = fmt::format("{}|{}", gf_elementText(gf_lineElement(client.jsonRecord, 0)), refused.field());
+    if (client.refusalsLogged.insert(key).second)
+        gf_log(refused.what());
 }
 
 // A number of the line within its bounds; none when the element is no number.
@@ -235,10 +254,13 @@ void TrafficClient::processLine()
         // Every line moves the clock of the time source, also one dropped below;
         // a stamp no clock can have never does.
         const std::optional<double> stamp = gf_elementNumber(gf_lineElement(line, 10));
+        ++answerLines;
         if (!stamp)
-            lf_refuseMissing("time stamp");
-        if (!gf_isPlausibleTime(*stamp, rtNow(), maxStampAgeSeconds))
-            lf_refuse("time stamp", *stamp);
+            lf_refuseMissing(timeStampField);
+        if (!gf_isPlausibleTime(*stamp, rtNow(), maxStampAgeSeconds)) {
+            ++answerStampRefusals;
+            lf_refuse(timeStampField, *stamp);
+        }
         record.timestamp = *stamp;
         latestTimestamp = record.timestamp;
 
@@ -310,12 +332,32 @@ void TrafficClient::processLine()
         point.stationary = false;
         liveRecords.push_back(std::move(record));
     } catch (const LineRefused& refused) {
-        gf_log(refused.text);
+        lf_logRefusal(*this, refused);
     } catch (const SysErrorException&) {
         // A bad position or heading: the line is noise, not news.
     } catch (const std::exception& e) {
         gf_log(fmt::format("exception in processLine: {}", e.what()));
     }
+}
+
+void TrafficClient::startAnswer()
+{
+    answerLines = 0;
+    answerStampRefusals = 0;
+}
+
+void TrafficClient::endAnswer()
+{
+    // Every stamp outside the window: the machine's clock is off, not the
+    // service's lines, and no traffic comes until it is set right.
+    if (answerLines == 0 || answerStampRefusals < answerLines || clockWarned)
+        return;
+    clockWarned = true;
+    const char* text = "Reader: no traffic, every time stamp lies outside the accepted window: the machine's clock and "
+                       "the service's time disagree";
+    // Logged also when an error holds the message band.
+    gf_logWarning(text);
+    gf_showMessage(text, false);
 }
 
 } // namespace apv

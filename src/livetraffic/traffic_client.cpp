@@ -24,6 +24,10 @@ void TrafficClient::reset()
     }
     trafficShown = true;
     blockReportPending = true;
+    refusalsLogged.clear();
+    answerLines = 0;
+    answerStampRefusals = 0;
+    clockWarned = false;
 }
 
 LatLon TrafficClient::positionCopy() const

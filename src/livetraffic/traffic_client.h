@@ -36,6 +36,11 @@ public:
     void readAltitude(TrackPoint& point);
     void readParkedRegistration(ParkedRecord& record);
 
+    // Around the lines of one answer: when every line of it is refused for
+    // its time stamp, the clocks disagree; that is said once a run.
+    void startAnswer();
+    void endAnswer();
+
     // The parked request and its parse; code is written on a refused query.
     bool fetchParkedTraffic(int& code);
 
@@ -69,6 +74,11 @@ public:
     std::atomic<std::int64_t> liveCount{0};
     std::atomic<bool> collectIds{false};
     bool blockReportPending = true;
+    // Hex id and field of each refusal logged this run.
+    std::set<std::string> refusalsLogged;
+    int answerLines = 0;
+    int answerStampRefusals = 0;
+    bool clockWarned = false;
 
     // Guards position, liveBox, boxCentre, boxRangeNm and airportElevation.
     mutable std::mutex boxMutex;

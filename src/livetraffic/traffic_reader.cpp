@@ -35,6 +35,7 @@ void lf_parseLines(json& lines, bool skipEmpty)
 {
     if (gf_isEmptyJson(lines))
         return;
+    tc.startAnswer();
     for (auto it = lines.begin(); it != lines.end(); ++it) {
         (void)it.key();
         if (skipEmpty && gf_isEmptyJson(*it))
@@ -42,6 +43,7 @@ void lf_parseLines(json& lines, bool skipEmpty)
         tc.jsonRecord = std::move(*it);
         tc.processLine();
     }
+    tc.endAnswer();
 }
 
 // The parsed buffered answers (one per part of the box) and the running buffer count.

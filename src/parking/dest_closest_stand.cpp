@@ -38,8 +38,11 @@ double lf_closestStandNm(const Airport& airport, const LatLon& position, std::st
     const pugi::xml_node parkpositions = document.child("parkpositions");
     double closest = noStandNm;
     for (const pugi::xml_node parkpos : parkpositions.children("parkpos")) {
-        const LatLon stand{gf_readDecimalAttribute(parkpos, "latitude"), gf_readDecimalAttribute(parkpos, "longitude")};
-        const double nm = gf_distanceNm(position, stand);
+        const std::optional<double> lat = gf_readDecimalAttribute(parkpos, "latitude");
+        const std::optional<double> lon = gf_readDecimalAttribute(parkpos, "longitude");
+        if (!lat || !lon)
+            continue;
+        const double nm = gf_distanceNm(position, {*lat, *lon});
         if (nm < closest) {
             closest = nm;
             standId = parkpos.attribute("id").value();

@@ -78,19 +78,22 @@ bool lf_addManualStand(const pugi::xml_node& parkpos, const std::string& where, 
         gf_logWarning(fmt::format("manually created standid {} already exists in {}", name, where));
         return false;
     }
-    const LatLon position{gf_readDecimalAttribute(parkpos, "latitude"), gf_readDecimalAttribute(parkpos, "longitude")};
-    const double radius = gf_readDecimalAttribute(parkpos, "radius");
-    if (!gf_isValidPosition(position) || radius == 0) {
+    const std::optional<double> lat = gf_readStandDecimal(parkpos, "latitude");
+    const std::optional<double> lon = lat ? gf_readStandDecimal(parkpos, "longitude") : std::nullopt;
+    const std::optional<double> heading = lon ? gf_readStandDecimal(parkpos, "heading") : std::nullopt;
+    const std::optional<double> radius = heading ? gf_readStandDecimal(parkpos, "radius") : std::nullopt;
+    if (!radius || !gf_isValidPosition({*lat, *lon}) || *radius == 0) {
         gf_logWarning(fmt::format("manually created standid {} misses correct attributes in {}", name, where));
         return false;
     }
+    const LatLon position{*lat, *lon};
     StandOptions options;
     std::int32_t next = 1;
     for (const pugi::xml_node opt : parkpos.children("opt"))
         options.push_back(gf_readOptionElement(opt, next++, true));
     byName.emplace(name, stands.size());
     Stand& stand = stands.emplace_back(std::move(name), std::move(options), position,
-                                       gf_readDecimalAttribute(parkpos, "heading") * degToRad, radius,
+                                       *heading * degToRad, *radius,
                                        gf_readBoolAttribute(parkpos, "cargo"), gf_readBoolAttribute(parkpos, "ramp"),
                                        gf_readBoolAttribute(parkpos, "heli"));
     stand.manual = true;
@@ -188,8 +191,11 @@ bool lf_mergeLearnedStand(const pugi::xml_node& parkpos, Stand& stand)
     if (stand.name != parkpos.attribute("id").value())
         return false;
     if (gf_readBoolAttribute(parkpos, "radius_change")) {
-        stand.radius = gf_readDecimalAttribute(parkpos, "radius") / metresPerNm;
-        stand.radiusChanged = true;
+        // A refused radius leaves the stand's own; its options are read all the same.
+        if (const std::optional<double> radius = gf_readStandDecimal(parkpos, "radius")) {
+            stand.radius = *radius / metresPerNm;
+            stand.radiusChanged = true;
+        }
     }
     if (gf_readBoolAttribute(parkpos, "cargo_change")) {
         stand.cargo = gf_readBoolAttribute(parkpos, "cargo");

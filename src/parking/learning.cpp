@@ -22,22 +22,10 @@ std::vector<RecentLearning> recentLearning;
 namespace {
 
 constexpr int slotsPerDay = HalfHourSet::slotCount;
-constexpr int slotsPerWeek = 7 * slotsPerDay;
 // Soft learning of one aircraft waits this many half hours after its last learning.
 constexpr int softLearningPause = 3;
 constexpr double softLearningRadiusNm = 5;
 constexpr double softLearningHeightFt = 2500;
-
-hh lf_halfHoursBefore(hh at, int count)
-{
-    int slot = at.halfHour - count;
-    int day = at.day;
-    while (slot < 0) {
-        slot += slotsPerDay;
-        day = day == 1 ? 7 : day - 1;
-    }
-    return {day, slot};
-}
 
 bool lf_stale(const LearnMemoryEntry& entry, hh at) { return gf_halfHoursSince(entry.at, at) > learnMemoryHalfHours; }
 
@@ -137,12 +125,6 @@ void lf_forgetRecent(std::uint32_t hexId)
 
 } // namespace
 
-int gf_halfHoursSince(hh from, hh to)
-{
-    const int raw = (to.day - from.day) * slotsPerDay + (to.halfHour - from.halfHour);
-    return ((raw % slotsPerWeek) + slotsPerWeek) % slotsPerWeek;
-}
-
 bool gf_addRealOption(std::uint32_t standId, const Act& aircraft, bool fillGap, hh at, bool leaving)
 {
     try {
@@ -225,7 +207,7 @@ void lf_backfillSameDay(hh at, const Act& aircraft, int count, std::uint32_t sta
     if (stand == nullptr)
         return;
     for (int back = count - 1; back >= 1; --back)
-        if (!gf_updateOption(stand->options, lf_halfHoursBefore(at, back), optionId, aircraft.callsign))
+        if (!gf_updateOption(stand->options, gf_halfHoursBefore(at, back), optionId, aircraft.callsign))
             break;
     gf_updateOption(stand->options, at, optionId, aircraft.callsign);
 }
@@ -237,7 +219,7 @@ void lf_backfillAcrossMidnight(hh at, const Act& aircraft, int count, std::uint3
     if (stand == nullptr)
         return;
     for (int back = count - 1; back >= 1; --back) {
-        const hh slot = lf_halfHoursBefore(at, back);
+        const hh slot = gf_halfHoursBefore(at, back);
         // The day before's option keeps its callsigns as they are.
         const bool dayBefore = slot.day != at.day;
         if (!gf_updateOption(stand->options, slot, dayBefore ? dayBeforeOptionId : optionId,

@@ -56,7 +56,4 @@ void gf_noteRecentLearning(std::uint32_t hexId, std::int32_t halfHour);
 // act's callsign (one trailing '_' removed).
 void lf_searchForCoupledCsAroundThisTime(hh at, Act& aircraft);
 
-// Half hours from `from` forward to `to`, 0..335 (the week wraps).
-int gf_halfHoursSince(hh from, hh to);
-
 } // namespace apv

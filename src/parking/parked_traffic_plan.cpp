@@ -11,7 +11,7 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 #include "parking/static_creation.h"
 #include "parking/static_parking.h"
 #include "parking/static_renewal.h"
@@ -82,7 +82,7 @@ bool lf_replanPtStatic(Stand& stand, const ParkedRecord& record, [[maybe_unused]
     if (gf_equalsWithStar(record.callsign, parked.callsign))
         return false; // the record's own aircraft, settled by the renewal
     const hh now = currentHh.load();
-    const int staticAge = gf_staticAge(parked.parkedHh, now);
+    const int staticAge = gf_halfHoursSince(parked.parkedHh, now);
     if (staticAge >= record.halfHour) {
         gf_listAndRemoveStatic(parked);
         return true;

@@ -10,7 +10,7 @@
 #include "foundation/thread_random.h"
 #include "livetraffic/aircraft_base.h"
 #include "parking/stand_choice.h"
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 #include "parking/static_parking.h"
 #include "parking/stands.h"
 #include "refdata/lookups.h"
@@ -182,7 +182,7 @@ void lf_searchStands(hh now, bool soft, int offset, std::vector<ParkingCandidate
                      const std::vector<ParkingCandidate>& found)
 {
     try {
-        const hh searched = gf_hhBefore(now, offset);
+        const hh searched = gf_halfHoursBefore(now, offset);
         for (Stand& stand : stands)
             lf_searchStand(stand, searched, now, soft, offset, batch, found);
     } catch (const std::exception& e) {

@@ -195,6 +195,14 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
         const std::string_view name = id.value();
         if (!seen.insert(name).second)
             throw UserErrorException(94, "Parking position " + std::string(name) + " appears more than once?");
+        // A number that is no finite one would travel on into the plan and the
+        // saved files: the stand is not read, with one log line.
+        const std::optional<double> latitude = gf_readStandDecimal(name, "latitude", lat);
+        const std::optional<double> longitude = latitude ? gf_readStandDecimal(name, "longitude", lon) : std::nullopt;
+        const std::optional<double> headingDeg = longitude ? gf_readStandDecimal(name, "heading", heading) : std::nullopt;
+        const std::optional<double> radiusM = headingDeg ? gf_readStandDecimal(name, "radius", radius) : std::nullopt;
+        if (!radiusM)
+            continue;
         // Room for exactly the options there are: a stand of a big airport
         // has few, a well-learnt one hundreds.
         const auto opts = parkpos.children("opt");
@@ -209,8 +217,8 @@ void lf_readParkPositions(const pugi::xml_node& document, std::vector<Stand>& in
             ++next;
         }
         options.shrink_to_fit();
-        into.emplace_back(std::string(name), std::move(options), LatLon{gf_readDecimal(lat), gf_readDecimal(lon)},
-                          gf_readDecimal(heading) * degToRad, gf_readDecimal(radius), cargo.as_bool(false),
+        into.emplace_back(std::string(name), std::move(options), LatLon{*latitude, *longitude}, *headingDeg * degToRad,
+                          *radiusM, cargo.as_bool(false),
                           ramp.as_bool(false), heli.as_bool(false));
     }
 }

@@ -1,9 +1,13 @@
 // Parameters and attribute values of airport stand files.
 #include "parking/stand_file_values.h"
 
+#include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace apv {
@@ -48,12 +52,26 @@ std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std:
     return std::string(value.value());
 }
 
-double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name)
+std::optional<double> gf_readDecimalAttribute(const pugi::xml_node& element, const char* name)
 {
     return gf_readDecimal(element.attribute(name));
 }
 
-double gf_readDecimal(const pugi::xml_attribute& attribute)
+std::optional<double> gf_readStandDecimal(std::string_view stand, const char* field,
+                                          const pugi::xml_attribute& attribute)
+{
+    const std::optional<double> value = gf_readDecimal(attribute);
+    if (!value)
+        gf_logWarning(fmt::format("stand {}: {}=\"{}\" is no finite number, refused", stand, field, attribute.value()));
+    return value;
+}
+
+std::optional<double> gf_readStandDecimal(const pugi::xml_node& parkpos, const char* field)
+{
+    return gf_readStandDecimal(parkpos.attribute("id").value(), field, parkpos.attribute(field));
+}
+
+std::optional<double> gf_readDecimal(const pugi::xml_attribute& attribute)
 {
     const char* text = attribute.value();
     const char* end = text + std::strlen(text);
@@ -65,8 +83,13 @@ double gf_readDecimal(const pugi::xml_attribute& attribute)
             return 0.0; // strtod takes one sign only
     }
     double value = 0.0;
-    if (std::from_chars(text, end, value).ec != std::errc())
+    const std::errc error = std::from_chars(text, end, value).ec;
+    if (error == std::errc::result_out_of_range)
+        return std::nullopt;
+    if (error != std::errc())
         return 0.0;
+    if (!std::isfinite(value))
+        return std::nullopt;
     return value;
 }
 

@@ -21,9 +21,15 @@ std::optional<int> lf_readApfInt(const pugi::xml_node& document, std::string_vie
 std::optional<std::string> lf_readApfString(const pugi::xml_node& document, std::string_view key);
 
 // An attribute read as strtod reads it in the C locale: leading white space
-// skipped, text after the number ignored, 0 when there is no number.
-double gf_readDecimal(const pugi::xml_attribute& attribute);
-double gf_readDecimalAttribute(const pugi::xml_node& element, const char* name);
+// skipped, text after the number ignored, 0 when there is no number. A number
+// that is not finite ("nan", "inf") or out of range ("1e400") is refused: none.
+std::optional<double> gf_readDecimal(const pugi::xml_attribute& attribute);
+std::optional<double> gf_readDecimalAttribute(const pugi::xml_node& element, const char* name);
+// The same for a stand's field: a refused number logs one line naming the
+// stand and the field.
+std::optional<double> gf_readStandDecimal(std::string_view stand, const char* field,
+                                          const pugi::xml_attribute& attribute);
+std::optional<double> gf_readStandDecimal(const pugi::xml_node& parkpos, const char* field);
 // The XML library's boolean reading; false when the attribute is missing.
 bool gf_readBoolAttribute(const pugi::xml_node& element, const char* name);
 

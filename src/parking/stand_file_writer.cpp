@@ -26,13 +26,31 @@ bool lf_set(pugi::xml_node element, const char* name, const std::string& value)
     return element.append_attribute(name).set_value(value.c_str());
 }
 
-// A radius that is no number would be written as "nan" and read back as 0:
-// such a stand is left out, with a log line.
-bool lf_writable(const Stand& stand, const std::string& icao)
+// The full form writes position, heading and radius; the change form of a
+// learned file only a changed radius.
+bool lf_fullForm(const Stand& stand, bool learnedMode, bool handmade)
 {
-    if (std::isfinite(stand.radius))
+    return !learnedMode || stand.manual || handmade;
+}
+
+// A number that is no finite one would be written as "nan" or "inf", which the
+// reader refuses. The full form of such a stand is left out, with a log line;
+// the change form keeps the stand and its options and leaves out only a radius
+// change that is no number.
+bool lf_writable(const Stand& stand, const std::string& icao, bool fullForm)
+{
+    const bool radiusFinite = std::isfinite(stand.radius);
+    if (!fullForm) {
+        if (stand.radiusChanged && !radiusFinite)
+            gf_logWarning(fmt::format("stand {} of {} has no valid radius ({}), its radius change is not written",
+                                      stand.name, icao, stand.radius));
         return true;
-    gf_logWarning(fmt::format("stand {} of {} has no valid radius ({}), not written", stand.name, icao, stand.radius));
+    }
+    if (radiusFinite && std::isfinite(stand.position.lat) && std::isfinite(stand.position.lon) &&
+        std::isfinite(stand.heading))
+        return true;
+    gf_logWarning(fmt::format("stand {} of {} has no valid position, heading or radius ({}, {}, {}, {}), not written",
+                              stand.name, icao, stand.position.lat, stand.position.lon, stand.heading, stand.radius));
     return false;
 }
 
@@ -53,7 +71,7 @@ void lf_writeFullForm(pugi::xml_node parkpos, const Stand& stand)
 
 void lf_writeChangeForm(pugi::xml_node parkpos, const Stand& stand)
 {
-    if (stand.radiusChanged) {
+    if (stand.radiusChanged && std::isfinite(stand.radius)) {
         lf_set(parkpos, "radius_change", "true");
         lf_set(parkpos, "radius", fmt::format("{:.1F}", stand.radius * metresPerNm));
     }
@@ -132,7 +150,7 @@ void lf_writeParkPos(pugi::xml_node parkpositions, const Stand& stand, bool lear
         lf_writeFullForm(parkpos, stand);
         return;
     }
-    if (stand.manual || handmade)
+    if (lf_fullForm(stand, learnedMode, handmade))
         lf_writeFullForm(parkpos, stand);
     else
         lf_writeChangeForm(parkpos, stand);
@@ -150,7 +168,7 @@ bool AirportFile::write(const std::filesystem::path& path, bool learnedMode) con
     std::vector<const Stand*> written;
     written.reserve(stands.size());
     for (const Stand& s : stands)
-        if (lf_writable(s, icao))
+        if (lf_writable(s, icao, lf_fullForm(s, learnedMode, handmade)))
             written.push_back(&s);
     if (!lf_writeApfParameters(document, *this, learnedMode, written.size()))
         return false;

@@ -9,7 +9,7 @@
 #include "liveries/livery_matching.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 #include "parking/static_running_number.h"
 #include "parking/stands.h"
 #include "refdata/lookups.h"
@@ -121,7 +121,7 @@ void gf_placeNextStatic()
     }
     AiAircraft& parked = statics.back();
     parked.fromPt = entry.fromPt;
-    parked.parkedHh = gf_hhBefore(currentHh.load(), entry.age);
+    parked.parkedHh = gf_halfHoursBefore(currentHh.load(), entry.age);
     parked.planId = static_cast<std::uint32_t>(entry.sourceId);
     parked.simState = SimState::Creating;
 

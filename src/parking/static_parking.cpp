@@ -61,7 +61,7 @@ int gf_averageStaticParkedTime(bool update)
         if (s.simState == SimState::InSim || s.simState == SimState::Removing) {
             ++count;
             if (update)
-                halfHours += gf_hhDistance(s.parkedHh, now);
+                halfHours += gf_halfHoursSince(s.parkedHh, now);
         }
     if (update && !weekPar.value) {
         // Each static has stood for half of its last half hour, on average.

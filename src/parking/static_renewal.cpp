@@ -17,7 +17,7 @@
 #include "parking/parking_plan.h"
 #include "parking/plan_search.h"
 #include "parking/stand_choice.h"
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 #include "parking/static_creation.h"
 #include "parking/static_parking.h"
 #include "refdata/lookups.h"
@@ -65,7 +65,7 @@ bool lf_namedBy(const ParkingPlanEntry& entry, const AiAircraft& parked)
 // The static parked strictly before the entry's aircraft.
 bool lf_parkedEarlier(const AiAircraft& parked, const ParkingPlanEntry& entry, hh now)
 {
-    return gf_staticAge(parked.parkedHh, now) > entry.age;
+    return gf_halfHoursSince(parked.parkedHh, now) > entry.age;
 }
 
 int lf_count(std::size_t n) { return static_cast<int>(n); }
@@ -119,7 +119,7 @@ void gf_listAndRemoveStatic(AiAircraft& parked)
 void lf_sortStayingStaticsByParkedTime(hh now)
 {
     std::stable_sort(stayingStatics.begin(), stayingStatics.end(), [now](const StayingStatic& a, const StayingStatic& b) {
-        return gf_staticAge(a.parkedHh, now) < gf_staticAge(b.parkedHh, now);
+        return gf_halfHoursSince(a.parkedHh, now) < gf_halfHoursSince(b.parkedHh, now);
     });
 }
 
@@ -347,7 +347,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
     for (const StayingStatic& s : stayingStatics) {
         if (!s.leavesNext)
             continue;
-        parkingPlan.push_back({0, gf_staticAge(s.parkedHh, now), s.airline, s.type, s.standId, s.callsign1,
+        parkingPlan.push_back({0, gf_halfHoursSince(s.parkedHh, now), s.airline, s.type, s.standId, s.callsign1,
                                s.callsign2, s.registration, false, false});
         staticsToRemove.push_back({s.callsign, s.standId});
     }

@@ -107,6 +107,8 @@ bool lf_isHexDigest(const std::string& text)
 std::string downloadBaseUrl = lf_initialBaseUrl();
 long downloadConnectSeconds = 20;
 long downloadStallSeconds = 30;
+long downloadSmallFileSeconds = 60;
+long downloadPackageSeconds = 1800;
 
 void gf_curlCleanup(CURL* handle)
 {
@@ -126,7 +128,8 @@ std::size_t gf_curlWriteToFile(char* data, std::size_t size, std::size_t count, 
     return std::fwrite(data, size, count, static_cast<std::FILE*>(file));
 }
 
-bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem::path& path, bool binary)
+bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem::path& path, bool binary,
+                     DownloadKind kind)
 {
     if (handle == nullptr)
         return false;
@@ -150,6 +153,8 @@ bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, downloadConnectSeconds);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, downloadStallSeconds);
+        curl_easy_setopt(handle, CURLOPT_TIMEOUT,
+                         kind == DownloadKind::Package ? downloadPackageSeconds : downloadSmallFileSeconds);
         const CURLcode result = curl_easy_perform(handle);
         long status = 0;
         curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);

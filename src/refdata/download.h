@@ -36,9 +36,20 @@ CurlHandle gf_newCurlHandle();
 // libcurl's write callback into an open FILE*.
 std::size_t gf_curlWriteToFile(char* data, std::size_t size, std::size_t count, void* file);
 
-// True only when the transfer completed with a 2xx status. The file exists
-// afterwards even when the transfer failed; the callers remove it.
-bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem::path& path, bool binary);
+// What a transfer fetches, for its total time limit: a server that trickles
+// just above the stall limit cannot hold the caller (the main loop) longer.
+enum class DownloadKind {
+    SmallFile, // version files and stand files
+    Package, // zip archives of data packages and program updates
+};
+extern long downloadSmallFileSeconds;
+extern long downloadPackageSeconds;
+
+// True only when the transfer completed with a 2xx status within the time
+// limit of its kind. The file exists afterwards even when the transfer
+// failed; the callers remove it.
+bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem::path& path, bool binary,
+                     DownloadKind kind = DownloadKind::SmallFile);
 
 // What the first line of a version file says. digest is the optional "sha256"
 // member of the JSON form (lower-case hex), empty otherwise.

@@ -71,6 +71,29 @@ bool lf_equalIcase(char a, char b)
 {
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
+
+bool lf_isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// name stands in text as a word of its own, ASCII letters compared without
+// case: a short name like "DD" must not match inside "EDDF". A name's edge
+// that is a letter or digit needs a separator (or the text's end) beside it.
+bool lf_containsWord(const std::string& text, const std::string& name)
+{
+    if (name.empty())
+        return true;
+    const bool wordStart = lf_isWordCharacter(name.front());
+    const bool wordEnd = lf_isWordCharacter(name.back());
+    for (auto at = text.begin();; ++at) {
+        at = std::search(at, text.end(), name.begin(), name.end(), lf_equalIcase);
+        if (at == text.end())
+            return false;
+        const auto after = at + static_cast<std::ptrdiff_t>(name.size());
+        const bool startOk = !wordStart || at == text.begin() || !lf_isWordCharacter(*(at - 1));
+        const bool endOk = !wordEnd || after == text.end() || !lf_isWordCharacter(*after);
+        if (startOk && endOk)
+            return true;
+    }
+}
 } // namespace
 
 std::string gf_regAirline(const std::string& registration)
@@ -101,11 +124,9 @@ bool gf_containsIcase(const std::string& text, const std::string& pattern)
 std::string gf_publisherOf(const std::string& text)
 {
     for (const std::vector<std::string>& group : publisherGroups) {
-        for (const std::string& name : group) {
-            const bool exact = text.size() >= name.size() && (name.empty() || text.find(name) != std::string::npos);
-            if (exact || gf_containsIcase(text, name))
+        for (const std::string& name : group)
+            if (lf_containsWord(text, name))
                 return group.front();
-        }
     }
     return "unknown";
 }

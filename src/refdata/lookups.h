@@ -41,7 +41,8 @@ std::string gf_regOperator(const std::string& registration);
 // plain text: names from the data base are never taken as expressions.
 bool gf_containsIcase(const std::string& text, const std::string& pattern);
 // The first name of the first publisher group one of whose names the text
-// contains; "unknown" when none does.
+// contains as a word of its own (ASCII letters without case); "unknown" when
+// none does.
 std::string gf_publisherOf(const std::string& text);
 
 // Finds an airport's entry among ThirdParty::airports and reads its stand count.

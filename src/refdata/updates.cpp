@@ -58,7 +58,7 @@ InstallerResult lf_fetchInstaller(const Version& version, const std::string& dig
     const std::string url = downloadBaseUrl + "release/" + zipPath.string();
     CurlHandle handle = gf_newCurlHandle();
     InstallerResult result = InstallerResult::failed;
-    if (gf_downloadFile(handle.get(), url, zipPath, true)) {
+    if (gf_downloadFile(handle.get(), url, zipPath, true, DownloadKind::Package)) {
         gf_log(fmt::format("downloaded {}", zipPath.string()));
         const std::string actual = gf_sha256OfFile(zipPath);
         if (digest.empty() || actual != digest) {
@@ -137,7 +137,7 @@ bool lf_downloadTextZip(const char* zipName, const char* words, const std::files
     const std::filesystem::path zipPath = zipName;
     CurlHandle handle = gf_newCurlHandle();
     bool result = false;
-    if (!gf_downloadFile(handle.get(), downloadBaseUrl + zipName, zipPath, true)) {
+    if (!gf_downloadFile(handle.get(), downloadBaseUrl + zipName, zipPath, true, DownloadKind::Package)) {
         gf_logWarning(fmt::format("downloading {} failed?", words));
     } else {
         bool unpacked = false;
@@ -227,7 +227,8 @@ bool gf_updateMySimaddon()
     bool result = false;
     if (local < remote.version || gf_mySimaddonMissing()) {
         CurlHandle handle = gf_newCurlHandle();
-        if (gf_downloadFile(handle.get(), downloadBaseUrl + "mysimaddon24/" + mySimaddonZipName, zipPath, true)) {
+        if (gf_downloadFile(handle.get(), downloadBaseUrl + "mysimaddon24/" + mySimaddonZipName, zipPath, true,
+                            DownloadKind::Package)) {
             if (auto archive = gf_openZip(zipPath)) {
                 const int count = lf_checkPackage(*archive, zipPath) ? lf_installPackage(*archive, zipPath) : -1;
                 if (count >= 0) {

@@ -76,6 +76,12 @@ void DownloadServer::stall(const std::string& path)
     stalls_.push_back(path);
 }
 
+void DownloadServer::trickle(const std::string& path, std::string body, std::chrono::milliseconds interval)
+{
+    std::lock_guard lock(mutex_);
+    trickles_[path] = {std::move(body), interval};
+}
+
 void DownloadServer::fail(const std::string& path, int status)
 {
     std::lock_guard lock(mutex_);
@@ -115,6 +121,20 @@ void DownloadServer::handle(const std::string& path, void* out)
         if (auto it = served_.find(path); it != served_.end()) {
             response.status = 200;
             response.set_content(it->second, "application/octet-stream");
+            return;
+        }
+        if (auto it = trickles_.find(path); it != trickles_.end()) {
+            response.status = 200;
+            const auto [body, interval] = it->second;
+            response.set_content_provider(
+                body.size(), "application/octet-stream",
+                [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    // Waits in short steps, so that stop() ends the answer soon.
+                    for (auto waited = std::chrono::milliseconds(0); waited < interval && !stopping_;
+                         waited += std::chrono::milliseconds(10))
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    return !stopping_ && sink.write(body.data() + offset, 1);
+                });
             return;
         }
         stalled = std::find(stalls_.begin(), stalls_.end(), path) != stalls_.end();

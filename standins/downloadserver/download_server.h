@@ -3,6 +3,7 @@
 // over HTTP on a loopback port. A missing file is 404; redirects and stalls
 // happen only where a test asks for them.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     void redirect(const std::string& path, const std::string& location);
     // Answers the path with a 200 header and then sends nothing.
     void stall(const std::string& path);
+    // Answers the path with 200 and these bytes, one byte each interval: a
+    // server slow enough to need the transfer's total time limit.
+    void trickle(const std::string& path, std::string body, std::chrono::milliseconds interval);
     // Answers the path with this status and a short body.
     void fail(const std::string& path, int status);
     // Answers the path with 200 and these bytes in place of the file (a
@@ -60,6 +64,7 @@ private:
     std::map<std::string, int> failures_;
     std::map<std::string, std::string> served_;
     std::vector<std::string> stalls_;
+    std::map<std::string, std::pair<std::string, std::chrono::milliseconds>> trickles_;
     std::vector<std::string> requests_;
 };
 

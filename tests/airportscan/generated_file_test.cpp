@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <thread>
 
 namespace apv {
@@ -119,6 +120,33 @@ TEST_F(GeneratedFiles, ARedirectThatCannotBeWrittenIsNoLink)
     lf_toParkingPositions(bgl);
     EXPECT_EQ(gf_readApfPublisher((myThirdpartyFolder / "EGKK.xml").string()), "Orbx");
     EXPECT_TRUE(addonAirportsFound);
+}
+
+// The publisher search of one airport does not wait for another airport's
+// linking: it runs while the lock is held elsewhere.
+TEST_F(GeneratedFiles, ThePublisherSearchRunsOutsideTheLinkLock)
+{
+    const fs::path bgl = community() / "orbx-egkk-gatwick/scenery/egkk.bgl";
+    place("orbx-egkk-gatwick/scenery/egkk.bgl", test::bglGatesAirportFile("EGKK", 2));
+    AirportFile airport;
+    airport.icao = "EGKK";
+    int archived = -1;
+    std::unique_lock held(airportLinkMutex);
+    std::thread task([&] { lf_linkArchivedAirport(airport, archived, bgl); });
+    // Not a measure of speed: without the lock held the line comes at once;
+    // the bound only keeps a fault from hanging the test.
+    bool searched = false;
+    for (int i = 0; i < 3000 && !searched; ++i) {
+        searched = scanLogHas("publisher \"Orbx\" found");
+        if (!searched)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(searched);
+    EXPECT_FALSE(scanLogHas("thirdparty airport EGKK linked")) << "the linking waits";
+    held.unlock();
+    task.join();
+    EXPECT_TRUE(scanLogHas("thirdparty airport EGKK linked to archive/thirdparty/Orbx/EGKK.xml"));
+    EXPECT_EQ(airport.publisher, "Orbx");
 }
 
 } // namespace

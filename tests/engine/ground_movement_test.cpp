@@ -7,6 +7,7 @@
 #include "engine/stand_arrival.h"
 #include "engine/stand_occupancy.h"
 #include "foundation/settings.h"
+#include "parking/park_airports.h"
 #include "motion_records.h"
 #include "parking/stands.h"
 #include "simlink/ids.h"
@@ -291,6 +292,36 @@ TEST_F(LeaveStand, ANewRouteDuringThePushBackLeavesItRunning)
     EXPECT_EQ(act().phase, ActPhase::PushBack);
     runUntilPushedBack();
     EXPECT_NEAR(lf_headingDeg(act()), 0, 0.5);
+}
+
+// A taxiing aircraft (after a push back) whose route changes starts its taxi
+// anew: at the end of its track it is given the stand there.
+TEST(RouteChange, ATaxiingAircraftsNewRouteLetsItSearchAStand)
+{
+    engineTicks = now;
+    stands.clear();
+    stands.push_back(standAt("A14", 1, lf_latLon(lf_pointAt(22, 0, now))));
+    stands.back().radius = 30.0 / 1852;
+    apfLoaded = true;
+    Act act = lf_groundAct(lf_pointAt(0, 0, now, 3));
+    act.previousPhase = ActPhase::PushBackDone;
+    act.origin = "FRA";
+    act.destination = "LHR";
+    AircraftBase record;
+    record.origin = "MUC";
+    record.destination = "CDG";
+    EXPECT_FALSE(act.routeChanged(record));
+    EXPECT_EQ(act.phase, ActPhase::Taxi);
+    EXPECT_EQ(act.previousPhase, ActPhase::Taxi);
+    act.track.push_back(lf_pointAt(20, 0, now + 1300, 3));
+    TrackPoint still = lf_pointAt(20, 0, now + 1500, 0);
+    still.stationary = true;
+    act.track.push_back(still);
+    act.startSegment();
+    EXPECT_EQ(act.phase, ActPhase::TaxiToStand);
+    EXPECT_EQ(act.standId, 1U);
+    apfLoaded = false;
+    stands.clear();
 }
 
 TEST_F(LeaveStand, WithoutItsStandTheActStaysParked)

@@ -88,6 +88,22 @@ TEST_F(Placement, AnAircraftStandingOnAStandIsPlacedParkedThere)
     EXPECT_EQ(identityCheckQueue, (std::list<std::uint32_t>{20001}));
 }
 
+// Its reports stop at once: it waits there, and the stand stays its own.
+TEST_F(Placement, AnAircraftPlacedParkedKeepsItsStandWhenItsTrackRunsOut)
+{
+    Act& act = lf_standingAt(lf_eastOfAirport(1005));
+    lf_creationGate(act);
+    ASSERT_EQ(act.phase, ActPhase::Parked);
+    act.simState = SimState::InSim;
+    act.onGround = true;
+    ASSERT_TRUE(act.checkHolding());
+    EXPECT_EQ(act.extrapolationCount, 1);
+    ASSERT_EQ(act.track.size(), 2U);
+    EXPECT_TRUE(act.track.back().stationary);
+    EXPECT_TRUE(stands[0].occupied);
+    EXPECT_EQ(stands[0].occupant, 20001U);
+}
+
 TEST_F(Placement, StandsKeptFreeAreNeverTaken)
 {
     reservedStand = "V155";

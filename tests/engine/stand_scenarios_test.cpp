@@ -8,6 +8,7 @@
 #include "engine/removals.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
+#include "refdata/dbase.h"
 
 namespace apv::test {
 namespace {
@@ -141,6 +142,51 @@ TEST_F(StandMotion, TwoAircraftWantingOneStandTakeItInTurn)
     EXPECT_TRUE(inSim(0x3c4a23));
     EXPECT_EQ(act(0x3c4a23)->phase, ActPhase::Parked);
     EXPECT_EQ(act(0x3c4a23)->standId, static_cast<std::uint32_t>(stand.id));
+    expectMotionPasses();
+    expectBothSidesAgree();
+}
+
+// DLH31 taxis into V40 and stays; two minutes later DLH32 comes the same way
+// and its reports end 8 m beside V40. V40 stays DLH31's: DLH32 is given V41,
+// 18 m east, and DLH31 is never removed. (Small aircraft, so that the two
+// stands lie apart by more than the two half spans.)
+TEST_F(StandMotion, TwoArrivalsToOneStandInTurnKeepTheFirstParked)
+{
+    constexpr double halfSpanNm = 0.0035;
+    halfWingspans["A320"] = halfSpanNm;
+    PathBuilder first(taxiArea, 90);
+    first.go(90, 200, 12).turn(0, 30, 8).go(0, 40, 4);
+    const LatLon e = lf_end(first);
+    const Stand& v40 = addStand("V40", e, 0, 10);
+    const Stand& v41 = addStand("V41", lf_from(e, 90, 18), 0, 10);
+    first.stay(300, "V40");
+    PathBuilder second(lf_from(taxiArea, 90, 8), 90);
+    second.stay(120).go(90, 200, 12).turn(0, 30, 8).go(0, 40, 4).stay(120, "V40");
+    std::vector<standin::PathPoint> later = second.points();
+    later.erase(later.begin()); // not seen before the two minutes
+    addAircraft("3c4a31", "DLH31", first.points(), "A320", halfSpanNm);
+    addAircraft("3c4a32", "DLH32", later, "A320", halfSpanNm);
+    bool firstParked = false;
+    bool occupiedWhileParked = true;
+    run(second.seconds() - 30, [&](double, nlohmann::json&) {
+        if (const Act* a = act(0x3c4a31); a != nullptr && a->phase == ActPhase::Parked) {
+            firstParked = true;
+            occupiedWhileParked = occupiedWhileParked && v40.occupied && v40.occupant == 0x3c4a31;
+        }
+        return true;
+    });
+    EXPECT_TRUE(firstParked);
+    EXPECT_TRUE(occupiedWhileParked) << "the parked aircraft keeps its stand";
+    EXPECT_EQ(logCount("DLH31    removed"), 0U) << log();
+    const Act* a = act(0x3c4a31);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->phase, ActPhase::Parked);
+    EXPECT_EQ(a->standId, static_cast<std::uint32_t>(v40.id));
+    const Act* b = act(0x3c4a32);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->phase, ActPhase::Parked);
+    EXPECT_EQ(b->standId, static_cast<std::uint32_t>(v41.id));
+    EXPECT_EQ(logCount("V41     : DLH32    arrived at stand "), 1U) << log();
     expectMotionPasses();
     expectBothSidesAgree();
 }

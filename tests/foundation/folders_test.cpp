@@ -1,6 +1,8 @@
 #include "foundation/folders.h"
 
 #include "foundation/errors.h"
+#include "foundation/log.h"
+#include "foundation/path_text.h"
 #include "foundation/paths.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -17,6 +19,7 @@ namespace apv {
 namespace {
 
 namespace fs = std::filesystem;
+using test::readFile;
 using test::TempDir;
 using test::writeFile;
 using testing::HasSubstr;
@@ -58,17 +61,33 @@ TEST(RemoveFolderFiles, EmptiesTheFolderAndKeepsIt)
     EXPECT_NO_THROW(gf_removeFolderFiles("my_simaddon"));
 }
 
-TEST(RemoveFolderFiles, FailureBecomesUserError5)
+// A folder someone put there stays, logged; the files beside it still go,
+// and nothing is thrown, so the start-up goes on.
+TEST(RemoveFolderFiles, AFolderThatHoldsFilesStaysAndTheFilesAroundItGo)
 {
     TempDir dir;
+    gf_openLog();
     fs::create_directories("folder/full_sub");
     writeFile("folder/full_sub/x.txt", "x");
+    for (const char* name : {"AAAA.xml", "ZZZZ.xml"})
+        writeFile(fs::path("folder") / name, "x");
+    EXPECT_NO_THROW(gf_removeFolderFiles("folder"));
+    EXPECT_FALSE(fs::exists("folder/AAAA.xml"));
+    EXPECT_FALSE(fs::exists("folder/ZZZZ.xml"));
+    EXPECT_TRUE(fs::exists("folder/full_sub/x.txt"));
+    gf_closeLog();
+    EXPECT_THAT(readFile("Log.txt"), HasSubstr(gf_pathText(fs::path("folder") / "full_sub") + " could not be removed\r\n"));
+}
+
+TEST(RemoveFolderFiles, AFolderThatCannotBeListedIsUserError5)
+{
+    TempDir dir;
+    const fs::path tooLong(std::string(300, 'x'));
     try {
-        gf_removeFolderFiles("folder");
+        gf_removeFolderFiles(tooLong);
         FAIL() << "no exception";
     } catch (const UserErrorException& e) {
         EXPECT_THAT(e.what(), testing::StartsWith("5: "));
-        EXPECT_THAT(e.what(), HasSubstr("remove"));
     }
 }
 

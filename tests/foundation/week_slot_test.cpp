@@ -39,6 +39,58 @@ TEST(WeekSlot, DistanceWrapsOnlyFromSundayIntoMonday)
     }
 }
 
+TEST(WeekSlot, HalfHoursSinceCountsForwardThroughTheWholeWeek)
+{
+    struct Case {
+        hh from, to;
+        int since;
+    };
+    constexpr int Thu = 4, Fri = 5;
+    for (const auto& c : {Case{{Sun, 40}, {Tue, 2}, 58}, Case{{Tue, 2}, {Sun, 40}, 278}, Case{{Sun, 47}, {Mon, 0}, 1},
+                          Case{{Mon, 0}, {Sun, 47}, 335}, Case{{Sat, 30}, {Mon, 5}, 18 + 48 + 5},
+                          Case{{Mon, 5}, {Sat, 30}, 5 * 48 + 25}, Case{{Fri, 10}, {Wed, 10}, 5 * 48},
+                          Case{{Wed, 10}, {Fri, 10}, 2 * 48}, Case{{Thu, 47}, {Fri, 0}, 1}, Case{{Fri, 0}, {Thu, 47}, 335},
+                          Case{{Sun, 0}, {Sun, 0}, 0}, Case{{Mon, 20}, {Mon, 10}, 336 - 10},
+                          Case{{Sat, 0}, {Mon, 0}, 96}, Case{{Mon, 0}, {Sat, 0}, 240}}) {
+        EXPECT_EQ(gf_halfHoursSince(c.from, c.to), c.since) << gf_hhText(c.from) << " " << gf_hhText(c.to);
+        EXPECT_EQ(gf_halfHoursBefore(c.to, c.since), c.from) << gf_hhText(c.to) << " back " << c.since;
+    }
+}
+
+struct AgeCase {
+    const char* name;
+    hh now;
+    int age;
+    hh parked;
+};
+
+void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
+
+class HalfHoursBefore : public ::testing::TestWithParam<AgeCase> {};
+
+TEST_P(HalfHoursBefore, IsAValidSlotOfTheWeek)
+{
+    const AgeCase& c = GetParam();
+    EXPECT_EQ(gf_halfHoursBefore(c.now, c.age), c.parked);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ages, HalfHoursBefore,
+    ::testing::Values(AgeCase{"sameSlot", {3, 10}, 0, {3, 10}}, AgeCase{"acrossMidnightIntoSunday", {1, 1}, 3, {7, 46}},
+                      AgeCase{"threeDaysBackAfterATimeShift", {4, 20}, 162, {1, 2}},
+                      AgeCase{"aWholeWeekLessOne", {1, 0}, 335, {1, 1}},
+                      AgeCase{"beyondTheWeekIsTheWeek", {1, 0}, 400, {1, 1}}, AgeCase{"negativeIsNow", {5, 7}, -4, {5, 7}},
+                      AgeCase{"unreadableDayCountsAsMonday", {0, 2}, 3, {7, 47}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WeekSlot, HalfHoursSinceAndBeforeAreInverse)
+{
+    EXPECT_EQ(gf_halfHoursSince({1, 2}, {4, 20}), 162);
+    EXPECT_EQ(gf_halfHoursSince({7, 47}, {1, 0}), 1) << "Sunday before Monday";
+    EXPECT_EQ(gf_halfHoursBefore({4, 20}, gf_halfHoursSince({1, 2}, {4, 20})), (hh{1, 2}));
+    EXPECT_EQ(gf_halfHoursSince({0, 3}, {1, 5}), 2) << "an unreadable day counts as Monday";
+}
+
 TEST(WeekSlot, DayNames)
 {
     const char* names[] = {"wrong day", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday",

@@ -138,6 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                     {L{"DLH", "", false}}, "", "invalid atc_id=;ABCDE ==> in: T"},
         SectionCase{"emptyRegistrationPart", "A320", {"title = T", "icao_airline = DLH", "atc_id = \"G-ABCD,,G-ABCE\""},
                     {L{"DLH", "", false}}, "", "empty regcode in T G-ABCD,,G-ABCE"},
+        // Blanks and two left-to-right marks: a hidden tail number is none.
+        SectionCase{"invisibleRegistration", "A320",
+                    {"title = T", "icao_airline = DLH", "atc_id = \"     \u200e\u200e\""}, {L{"DLH", "", false}}, "",
+                    "empty regcode in T      \u200e\u200e"},
         SectionCase{"overlongRegistration", "A320", {"title = T", "icao_airline = DLH", "atc_id = ABCDEFGHIJKLM"},
                     {L{"DLH", "", false}}, "",
                     "regcode: ABCDEFGHIJKLM, has more than 12 chars or contains UTF16 chars in \"T\"?"},

@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                  false, ""},
         IvaoCase{"noCutAtSemicolon", "A320", {"title = A320 DLH", "atc_id = \"D-AIZA;X\"", "texture = DLH"}, "DLH",
                  "D-AIZA;X", false, ""},
+        IvaoCase{"invisibleRegistration", "A320",
+                 {"title = A320 DLH", "atc_id = \"     \u200e\u200e\"", "texture = DLH"}, "DLH", "", false, ""},
         IvaoCase{"overlongRegistration", "A320", {"title = A320 DLH", "atc_id = ABCDEFGHIJKLM", "texture = DLH"},
                  "DLH", "", false, "", "regcode: ABCDEFGHIJKLM, has more than 12 chars in title: A320 DLH"},
         IvaoCase{"genericLosesTheRegistration", "A320", {"title = A320 ZZZ", "atc_id = G-ABCD", "texture = DLH"},

@@ -200,7 +200,8 @@ TEST_F(RegcodeFileTest, LaterSourcesReplaceEarlierOnesForTheSameCode)
 TEST_F(RegcodeFileTest, TheFolderReadsTxtFilesInAnyCaseOnly)
 {
     writeMine("codes.txt", "A;R1\r\n");
-    writeMine("CODES2.Txt", "B;R2\r\n");
+    // Saved with a byte-order mark: the title is B all the same.
+    writeMine("CODES2.Txt", "\xEF\xBB\xBF" "B;R2\r\n");
     writeMine("codes.csv", "C;R3\r\n");
     writeMine("empty.TXT", "");
     fs::create_directories(myRegcodesFolder / "sub.txt");

@@ -2,8 +2,9 @@
 // automatic package search, errors, the reports and the steps after the walks.
 #include "scan_fixture.h"
 
+#include "airportscan/unprivileged.h"
+
 #include "foundation/errors.h"
-#include "liveries/file_task_pool.h"
 #include "liveries/livery_catalogue.h"
 #include "liveries/livery_state.h"
 #include "liveries/livery_search.h"
@@ -14,6 +15,7 @@
 #include "shell/main_window.h"
 
 #include <atomic>
+#include <set>
 #include <chrono>
 #include <thread>
 
@@ -141,22 +143,87 @@ TEST_F(SearchTest, StopRequestBeforeTheWalksSavesNothing)
     exitRequested = false;
 }
 
-TEST_F(SearchTest, WalkRootWithASkipTextExaminesOnlyItsOwnEntries)
+// A scan stopped after its walks leaves the titles it claimed and its report
+// lines; the restart that follows in the same process scans from nothing.
+TEST_F(SearchTest, ScanAfterAStoppedOneFindsTheSameTitles)
 {
-    writeCfg(dir / "inibuilds-root" / "aircraft.cfg",
+    std::vector<std::string> folders = {liveryFolder("a", "A"), liveryFolder("b", "B")};
+    writeCfg(dir / "b" / "Bad" / "aircraft.cfg", {"icao_type_designator = A320", "[FLTSIM.1]"});
+    ScanCounters counters;
+    for (const std::string& folder : folders)
+        lf_searchLiveryFolder(counters, folder);
+    ASSERT_EQ(scannedLiveries.size(), 2u);
+    exitRequested = true;
+    EXPECT_TRUE(gf_searchLiveries(true, false, false, folders));
+    exitRequested = false;
+    ASSERT_TRUE(gf_searchLiveries(true, false, false, folders));
+    std::vector<std::string> titles;
+    for (const LiveryData& l : savedScan())
+        titles.push_back(l.title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(logHas("already exists"));
+    const std::string report = readFile(invalidAircraftCfgReportFile);
+    EXPECT_EQ(report.find("non-consecutive"), report.rfind("non-consecutive")) << report;
+    EXPECT_NE(report.find("non-consecutive"), std::string::npos) << report;
+}
+
+// The skip texts are looked for below the walked folder: a working folder
+// named like an airport is walked whole, an inibuilds folder in it is not.
+TEST_F(SearchTest, SkipTextsCountOnlyBelowTheWalkedFolder)
+{
+    const fs::path root = dir / "apva-demo-airport";
+    writeCfg(root / "aircraft.cfg",
              {"icao_type_designator = A320", "[FLTSIM.0]", "title = Direct", "icao_airline = DLH"});
-    writeCfg(dir / "inibuilds-root" / "Model" / "aircraft.cfg",
+    writeCfg(root / "Model" / "aircraft.cfg",
              {"icao_type_designator = A320", "[FLTSIM.0]", "title = Below", "icao_airline = DLH"});
+    writeCfg(root / "inibuilds-a320" / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Skipped", "icao_airline = DLH"});
     writeCfg(dir / "plain" / "Aircraft.CFG", {"icao_type_designator = A320", "[FLTSIM.0]", "title = Upper"});
     writeCfg(dir / "plain" / "aircraft.cfg.bak", {"icao_type_designator = A320", "[FLTSIM.0]", "title = Backup"});
-    lf_walkLiveryFolder(1, dir / "inibuilds-root");
+    lf_walkLiveryFolder(1, root);
     lf_walkLiveryFolder(2, dir / "plain");
-    std::vector<std::string> titles;
+    std::set<std::string> titles;
     for (const LiveryData& l : scannedLiveries)
-        titles.push_back(l.title);
-    EXPECT_EQ(titles, (std::vector<std::string>{"Direct"})) << "Upper is a Large A320 without airline";
+        titles.insert(l.title);
+    EXPECT_EQ(titles, (std::set<std::string>{"Direct", "Below"})) << "Upper is a Large A320 without airline";
     EXPECT_EQ(incompleteSectionLines.size(), 1u) << "Aircraft.CFG was read";
     EXPECT_EQ(scanTasksRunning.load(), 0);
+}
+
+// A folder path of 250 characters or more is examined but not descended into.
+TEST_F(SearchTest, ALongFolderPathIsNotDescendedInto)
+{
+    const std::string base = gf_pathText(dir / "long");
+    const std::string name(249 - base.size() - 1, 'n');
+    writeCfg(dir / "long" / name / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Short enough", "icao_airline = DLH"});
+    writeCfg(dir / "long" / (name + "x") / "aircraft.cfg",
+             {"icao_type_designator = A320", "[FLTSIM.0]", "title = Too long", "icao_airline = DLH"});
+    ASSERT_EQ(gf_pathText(dir / "long" / name).size(), 249u);
+    lf_walkLiveryFolder(1, dir / "long");
+    std::set<std::string> titles;
+    for (const LiveryData& l : scannedLiveries)
+        titles.insert(l.title);
+    EXPECT_EQ(titles, (std::set<std::string>{"Short enough"}));
+}
+
+TEST_F(SearchTest, AnUnreadableFolderIsLoggedAndTheOthersAreKept)
+{
+    for (int i = 0; i < 6; ++i)
+        liveryFolder(fmt::format("six/f{}", i), fmt::format("Six {}", i));
+    const fs::path locked = dir / "six" / "f3";
+    fs::permissions(locked, fs::perms::none);
+    asUnprivilegedUser([&] {
+        gf_initScanTasks(2);
+        lf_walkLiveryFolder(1, dir / "six");
+        std::set<std::string> titles;
+        for (const LiveryData& l : scannedLiveries)
+            titles.insert(l.title);
+        EXPECT_EQ(titles, (std::set<std::string>{"Six 0", "Six 1", "Six 2", "Six 4", "Six 5"}));
+        EXPECT_TRUE(logHas("===> folder " + gf_pathText(locked) + " cannot be read, skipped: "));
+        EXPECT_EQ(scanTasksRunning.load(), 0);
+    });
+    fs::permissions(locked, fs::perms::owner_all);
 }
 
 TEST_F(SearchTest, IvaoModelSetsGoToTheirOwnReader)
@@ -255,29 +322,6 @@ TEST_F(ScanTest, PriorityDropKeepsTheBestFolderWhateverTheOrder)
         titles.push_back(l.title);
     EXPECT_EQ(titles, (std::vector<std::string>{"first", "other type", "first too"}));
     EXPECT_EQ(skippedOnPriorityLines, (std::list<std::string>{"DLH A320 \"second\"", "DLH A320 \"third\""}));
-}
-
-TEST(FileTaskPool, RunsEveryQueuedTaskBeforeItEndsAndNoMoreThanItsLimitAtOnce)
-{
-    std::atomic<int> running{0};
-    std::atomic<int> most{0};
-    std::atomic<int> done{0};
-    {
-        FileTaskPool pool(3);
-        for (int i = 0; i < 20; ++i)
-            pool.start(FileTask([&] {
-                const int now = ++running;
-                for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                --running;
-                ++done;
-                return std::list<LiveryData>{};
-            }));
-        // Every future is dropped: the tasks still run before the pool is gone.
-    }
-    EXPECT_EQ(done.load(), 20);
-    EXPECT_LE(most.load(), 3);
 }
 
 } // namespace

@@ -46,7 +46,13 @@ protected:
         // No download server: the AIG file cannot be fetched, at once.
         downloadBaseUrl = "http://127.0.0.1:1/";
     }
-    void TearDown() override { gf_closeLog(); }
+    // What a walk left behind stays out of the next test.
+    void TearDown() override
+    {
+        scannedLiveries.clear();
+        lf_clearScanReports();
+        gf_closeLog();
+    }
 
     std::filesystem::path packages() const { return dir / "Packages"; }
     std::filesystem::path community() const { return packages() / "Community"; }

@@ -1,4 +1,6 @@
+#include "shell/main_window.h"
 #include "shell/run_state.h"
+#include "shell/status_line.h"
 #include "engine/track_point.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -67,8 +69,15 @@ protected:
     {
         gf_openLog();
         lf_setScene();
+        trafficClient.liveRecords.clear();
+        trafficClient.refusalsLogged.clear();
     }
-    void TearDown() override { gf_closeLog(); }
+    void TearDown() override
+    {
+        trafficClient.liveRecords.clear();
+        trafficClient.refusalsLogged.clear();
+        gf_closeLog();
+    }
     test::TempDir dir;
 };
 
@@ -464,6 +473,109 @@ TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
     }
     EXPECT_EQ(simResults[0].value, 0x4840d6U);
     EXPECT_EQ(simResults[1].value, 0x4840d7U);
+}
+
+} // namespace
+
+namespace {
+
+std::size_t lf_count(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+// The refusals of a run: the reader polls every 2 s and an aircraft sends
+// the same faulty field each time.
+class Refusals : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gf_openLog();
+        lf_setScene();
+        trafficClient.reset();
+        trafficClient.setPosition(amsterdam);
+        rangeNm = 40;
+    }
+    void TearDown() override
+    {
+        trafficClient.reset();
+        gf_clearMessage();
+        gf_closeLog();
+    }
+    // One answer of the service.
+    static void answer(const std::vector<json>& lines)
+    {
+        TrafficClient& tc = trafficClient;
+        tc.startAnswer();
+        for (const json& line : lines) {
+            tc.jsonRecord = line;
+            tc.processLine();
+        }
+        tc.endAnswer();
+    }
+    std::string log() const { return test::readFile(dir.path() / "Log.txt"); }
+    test::TempDir dir;
+};
+
+TEST_F(Refusals, EachAircraftAndReasonIsLoggedOnceARun)
+{
+    std::vector<json> lines;
+    for (const char* hex : {"3c0001", "3c0002", "3c0003"}) {
+        json line = lf_baseLine();
+        line[0] = hex;
+        line[3] = 361;
+        lines.push_back(line);
+    }
+    json otherReason = lf_baseLine();
+    otherReason[0] = "3c0001";
+    otherReason[5] = -4;
+    lines.push_back(otherReason);
+    for (int poll = 0; poll < 5; ++poll)
+        answer(lines);
+    const std::string text = log();
+    EXPECT_EQ(lf_count(text, "traffic line refused, track: 361"), 3u) << text;
+    EXPECT_EQ(lf_count(text, "traffic line refused, ground speed: -4"), 1u) << text;
+    EXPECT_EQ(lf_count(text, "clock"), 0u) << text;
+    // A new run logs them anew.
+    trafficClient.reset();
+    answer({lines[0]});
+    EXPECT_EQ(lf_count(log(), "traffic line refused, track: 361"), 4u);
+}
+
+TEST_F(Refusals, EveryStampOutsideTheWindowSaysOnceThatTheClocksDisagree)
+{
+    const auto offLine = [](const char* hex) { return test::airborneLine(hex, test::lineClock + 3 * 86400.0 * 365); };
+    answer({offLine("3c0001"), lf_baseLine()});
+    EXPECT_EQ(lf_count(log(), "clock"), 0u) << "one line had a good stamp";
+    for (int poll = 0; poll < 3; ++poll)
+        answer({offLine("3c0001"), offLine("3c0002")});
+    const std::string text = log();
+    EXPECT_EQ(lf_count(text, "the machine's clock and the service's time disagree"), 1u) << text;
+    EXPECT_EQ(lf_count(text, "traffic line refused, time stamp"), 2u) << text;
+    {
+        std::lock_guard lock(mainWindow.messageMutex);
+        EXPECT_NE(mainWindow.messageText.find("clock"), std::string::npos) << "on the message band too";
+    }
+    answer({});
+    EXPECT_EQ(lf_count(log(), "disagree"), 1u);
+}
+
+TEST_F(Refusals, AnAltitudeNoAircraftCanHaveIsAStandardException)
+{
+    TrafficClient& tc = trafficClient;
+    tc.jsonRecord = lf_baseLine();
+    tc.jsonRecord[4] = 9e15;
+    TrackPoint point;
+    point.groundSpeed = 180;
+    try {
+        tc.readAltitude(point);
+        FAIL() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "traffic line refused, altitude: 9000000000000000");
+    }
 }
 
 } // namespace

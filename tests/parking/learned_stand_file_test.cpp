@@ -169,6 +169,28 @@ TEST_F(LearnedFile, ManualStands)
     EXPECT_TRUE(logHas("===> manually created standid M3 misses correct attributes"));
 }
 
+// A number that is no finite one is refused with a line naming stand and
+// field; what else the stand holds is kept.
+TEST_F(LearnedFile, ANonFiniteRadiusChangeKeepsTheStandAndItsOptionsAndAManualStandIsRefused)
+{
+    learn({}, {test::parkposText("A1", R"(radius_change="true" radius="nan")",
+                                 R"(<opt reg="G-EUPT" day="4" hh="11" cs="BAW1"/>)"),
+               test::parkposText("A2", R"(radius_change="true" radius="1e400")"),
+               test::parkposText("M1", test::placedAt(51.472, -0.45, 15) + R"( manual="true" heading="inf")"),
+               test::parkposText("M2", R"(latitude="nan" longitude="-0.45" radius="15" manual="true")")});
+    ASSERT_EQ(read(), "");
+    EXPECT_DOUBLE_EQ(stand("A1").radius, 20.0 / 1852) << "the stock file's radius";
+    EXPECT_FALSE(stand("A1").radiusChanged);
+    EXPECT_EQ(stand("A1").options.size(), 2u) << "the stock option and the learnt one";
+    EXPECT_DOUBLE_EQ(stand("A2").radius, 20.0 / 1852);
+    EXPECT_EQ(stands.size(), 2u) << "no manual stand";
+    EXPECT_TRUE(logHas("===> stand A1: radius=\"nan\" is no finite number, refused")) << logText();
+    EXPECT_TRUE(logHas("===> stand A2: radius=\"1e400\" is no finite number, refused"));
+    EXPECT_TRUE(logHas("===> stand M1: heading=\"inf\" is no finite number, refused"));
+    EXPECT_TRUE(logHas("===> stand M2: latitude=\"nan\" is no finite number, refused"));
+    EXPECT_TRUE(logHas("===> manually created standid M1 misses correct attributes"));
+}
+
 TEST_F(LearnedFile, AHandmadeFileReplacesTheStandsWhateverItsValue)
 {
     learn({{"handmade", "false"}, {"altitude", "90"}, {"Qf_real", "70"}},

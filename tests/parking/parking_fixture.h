@@ -4,8 +4,12 @@
 #include "download_server.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
+#include "foundation/settings.h"
 #include "foundation/paths.h"
 #include "parking/park_airports.h"
+#include "parking/parking_plan.h"
+#include "parking/stand_updates.h"
+#include "parking/stands.h"
 #include "parking/stand_option.h"
 #include "refdata/dbase.h"
 #include "refdata/download.h"
@@ -32,12 +36,73 @@ protected:
         for (const auto* folder : {&myThirdpartyFolder, &mySimaddonFolder, &learnedStockFolder, &learnedSimaddonFolder,
                                    &learnedThirdpartyFolder})
             std::filesystem::create_directories(*folder);
+        lf_clearParkAirportState();
+        savedSettings = lf_parkingSettings();
         parkAirport = Airport{"EGLL", "LHR", 51.4775, -0.4614, 0};
         // Known with a dash only, and with an operator that flies it.
         dbaseRecords["D-AIRA"] = DbaseRecord{"DLH", "A321", "CLH", false};
         dbaseRecords["G-EUPT"] = DbaseRecord{"BAW", "A319", "", false};
     }
-    void TearDown() override { gf_closeLog(); }
+    void TearDown() override
+    {
+        lf_clearParkAirportState();
+        lf_restoreParkingSettings(savedSettings);
+        gf_closeLog();
+    }
+    // The settings the parking reads, changed by reads and by tests, as they were.
+    struct ParkingSettings {
+        std::vector<bool> bools;
+        std::vector<int> numbers;
+        float maxFitFl = 0;
+    };
+    static std::vector<BoolUIParameter*> lf_boolSettings()
+    {
+        return {&initialLoadOnlyPar, &parkSoftPar,  &parkFakePar, &weekPar,
+                &rtParkTrafficOnlyPar, &learnSoftPar, &autoRangePar};
+    }
+    static std::vector<NumberUIParameter*> lf_numberSettings()
+    {
+        return {&lateralRangePar, &maxLivePar,      &customMaxParkPar,     &parkingPercentagePar,
+                &maxFitPar,       &airportRangePar, &airportHeightPar};
+    }
+    static ParkingSettings lf_parkingSettings()
+    {
+        ParkingSettings saved;
+        for (const auto* setting : lf_boolSettings())
+            saved.bools.push_back(setting->value);
+        for (const auto* setting : lf_numberSettings())
+            saved.numbers.push_back(setting->value);
+        saved.maxFitFl = maxFitFlPar.value;
+        return saved;
+    }
+    static void lf_restoreParkingSettings(const ParkingSettings& saved)
+    {
+        const auto bools = lf_boolSettings();
+        for (std::size_t i = 0; i < bools.size(); ++i)
+            bools[i]->value = saved.bools[i];
+        const auto numbers = lf_numberSettings();
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            numbers[i]->value = saved.numbers[i];
+        maxFitFlPar.value = saved.maxFitFl;
+    }
+    ParkingSettings savedSettings;
+    // What a read or a test leaves of the park airport is not seen by the next test.
+    static void lf_clearParkAirportState()
+    {
+        stands.clear();
+        parkApfInfo = {};
+        parkQualityFactors = 0;
+        handmadeApf = false;
+        parkApfPath.clear();
+        parkAirport = Airport{};
+        apfLoaded = false;
+        reservedStand.clear();
+        rtTrafficWeek = 0;
+        parkAirportLoadPending = false;
+        softLearningAllowed = false;
+        standUpdates = 0;
+        parkingPlan.clear();
+    }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }
     bool logHas(const std::string& text) const { return logText().find(text) != std::string::npos; }

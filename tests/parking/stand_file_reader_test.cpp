@@ -1,6 +1,7 @@
 #include "parking/stand_file_reader.h"
 
 #include "parking/stand_adjacency.h"
+#include "parking/stand_file_values.h"
 
 #include "foundation/errors.h"
 #include "foundation/settings.h"
@@ -138,6 +139,50 @@ TEST_F(StandFileReader, ReadsStandAttributesAndTheirDefaults)
     EXPECT_EQ(empty.position.lat, 0.0);
     EXPECT_FALSE(empty.cargo || empty.ramp || empty.heli || empty.manual);
     EXPECT_EQ((std::vector<std::int32_t>{heli.id, cargo.id, empty.id}), (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+// A stand with a number that is no finite one is not read, with one line
+// naming the stand and the field; the other stands are.
+TEST_F(StandFileReader, RefusesAStandWithANumberThatIsNotFinite)
+{
+    struct Case {
+        const char* field;
+        const char* text;
+    };
+    for (const Case& c : {Case{"latitude", "nan"}, Case{"longitude", "inf"}, Case{"heading", "-inf"},
+                          Case{"radius", "1e400"}, Case{"radius", "infinity"}, Case{"latitude", "-1e999"},
+                          Case{"heading", " NaN"}}) {
+        stands.clear();
+        std::string attributes = R"(latitude="51.47" longitude="-0.45" heading="90" radius="20")";
+        const std::string field = std::string(c.field) + "=\"";
+        const std::size_t at = attributes.find(field) + field.size();
+        attributes.replace(at, attributes.find('"', at) - at, c.text);
+        test::StandFileText file;
+        file.stand(test::parkposText("A1", test::placedAt(51.47, -0.45, 20)))
+            .stand(test::parkposText("A2", attributes))
+            .stand(test::parkposText("A3", test::placedAt(51.471, -0.45, 20)));
+        ASSERT_EQ(read(file), "") << attributes;
+        ASSERT_EQ(stands.size(), 2u) << attributes;
+        EXPECT_EQ(stands[1].name, "A3");
+        EXPECT_EQ(stands[1].id, 2);
+        EXPECT_TRUE(logHas(fmt::format("===> stand A2: {}=\"{}\" is no finite number, refused", c.field, c.text)))
+            << attributes;
+    }
+}
+
+TEST(ReadDecimal, ReadsAsStrtodButRefusesWhatIsNotAFiniteNumber)
+{
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    for (const Case& c : {Case{"12.5", 12.5}, Case{"  -3e2x", -300.0}, Case{"+7", 7.0}, Case{"abc", 0.0},
+                          Case{"", 0.0}, Case{"+-1", 0.0}, Case{"1e400", std::nullopt}, Case{"-1e400", std::nullopt},
+                          Case{"nan", std::nullopt}, Case{"inf", std::nullopt}, Case{"-Infinity", std::nullopt}}) {
+        pugi::xml_document doc;
+        doc.append_child("p").append_attribute("v").set_value(c.text);
+        EXPECT_EQ(gf_readDecimalAttribute(doc.child("p"), "v"), c.value) << c.text;
+    }
 }
 
 // Decimal numbers keep their point whatever locale the program runs in.

@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <tuple>
 
 namespace apv {
@@ -176,9 +179,78 @@ TEST_F(StandFileWriter, AStandWithoutAValidRadiusIsLeftOutAndLogged)
         ids.emplace_back(p.attribute("id").value());
     EXPECT_EQ(ids, (Names{"A1", "A3"}));
     EXPECT_STREQ(doc.child("parameters").find_child_by_attribute("name", "num_parkpos").attribute("value").value(), "2");
-    EXPECT_TRUE(logHas("===> stand A2 of EGLL has no valid radius (nan), not written"));
+    EXPECT_TRUE(logHas("===> stand A2 of EGLL has no valid position, heading or radius (51.4776, -0.4614, "))
+        << logText();
     EXPECT_EQ(test::readFile(target).find("NAN"), std::string::npos);
 }
+
+struct NonFiniteCase {
+    const char* name;
+    bool learnedMode, handmade;
+    std::function<void(Stand&)> spoil;
+    bool written; // the stand is in the file, with its option when it has one
+};
+
+void PrintTo(const NonFiniteCase& c, std::ostream* os) { *os << c.name; }
+
+class NonFiniteValues : public StandFileWriter, public ::testing::WithParamInterface<NonFiniteCase> {};
+
+// A value that is no number never reaches the file; a stand is left out only
+// by a form that would write it, so the learnt options of the others survive.
+TEST_P(NonFiniteValues, NeverReachTheFileAndDropAStandOnlyFromAFormThatWritesThem)
+{
+    const NonFiniteCase& c = GetParam();
+    AirportFile f = file("simaddon");
+    f.handmade = c.handmade;
+    f.stands.push_back(standAt("A1", 51.4775, 20));
+    Stand& spoilt = f.stands.emplace_back(standAt("A2", 51.4776, 20));
+    spoilt.options.push_back(opt(1, 3, {20}, "D-AIRA", "DLH", "A321"));
+    spoilt.options[0].learned = true;
+    c.spoil(spoilt);
+    const pugi::xml_document doc = written(f, c.learnedMode);
+    const pugi::xml_node a2 = doc.child("parkpositions").find_child_by_attribute("parkpos", "id", "A2");
+    EXPECT_EQ(static_cast<bool>(a2), c.written);
+    if (c.written && c.learnedMode)
+        EXPECT_TRUE(a2.child("opt")) << "its learnt option is kept";
+    std::string text = test::readFile(target);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    for (const char* bad : {"\"nan", "\"-nan", "\"inf", "\"-inf"})
+        EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+    if (!c.written)
+        EXPECT_TRUE(logHas("===> stand A2 of EGLL has no valid position, heading or radius")) << logText();
+}
+
+const double nan = std::nan("");
+const double inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    WriteModes, NonFiniteValues,
+    ::testing::Values(
+        NonFiniteCase{"archivedRadius", false, false, [](Stand& s) { s.radius = inf; }, false},
+        NonFiniteCase{"archivedLatitude", false, false, [](Stand& s) { s.position.lat = nan; }, false},
+        NonFiniteCase{"archivedHeading", false, false, [](Stand& s) { s.heading = nan; }, false},
+        NonFiniteCase{"learnedShortFormRadius", true, false, [](Stand& s) { s.radius = nan; }, true},
+        NonFiniteCase{"learnedShortFormPosition", true, false, [](Stand& s) { s.position.lon = inf; }, true},
+        NonFiniteCase{"learnedRadiusChange", true, false,
+                      [](Stand& s) {
+                          s.radius = nan;
+                          s.radiusChanged = true;
+                      },
+                      true},
+        NonFiniteCase{"learnedManualRadius", true, false,
+                      [](Stand& s) {
+                          s.manual = true;
+                          s.radius = nan;
+                      },
+                      false},
+        NonFiniteCase{"learnedManualLongitude", true, false,
+                      [](Stand& s) {
+                          s.manual = true;
+                          s.position.lon = -inf;
+                      },
+                      false},
+        NonFiniteCase{"handmadeHeading", true, true, [](Stand& s) { s.heading = inf; }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StandFileWriter, ReplacesTheFileThroughATemporaryOne)
 {

@@ -2,45 +2,12 @@
 // live aircraft in the way, missing stands and liveries; the number wanted.
 #include "static_parking_fixture.h"
 
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 #include "parking/static_creation.h"
 #include "shell/main_window.h"
 
 namespace apv::test {
 namespace {
-
-struct AgeCase {
-    const char* name;
-    hh now;
-    int age;
-    hh parked;
-};
-
-void PrintTo(const AgeCase& c, std::ostream* os) { *os << c.name; }
-
-class HhBefore : public ::testing::TestWithParam<AgeCase> {};
-
-TEST_P(HhBefore, IsAValidSlotOfTheWeek)
-{
-    const AgeCase& c = GetParam();
-    EXPECT_EQ(gf_hhBefore(c.now, c.age), c.parked);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Ages, HhBefore,
-    ::testing::Values(AgeCase{"sameSlot", {3, 10}, 0, {3, 10}}, AgeCase{"acrossMidnightIntoSunday", {1, 1}, 3, {7, 46}},
-                      AgeCase{"threeDaysBackAfterATimeShift", {4, 20}, 162, {1, 2}},
-                      AgeCase{"aWholeWeekLessOne", {1, 0}, 335, {1, 1}},
-                      AgeCase{"beyondTheWeekIsTheWeek", {1, 0}, 400, {1, 1}}, AgeCase{"negativeIsNow", {5, 7}, -4, {5, 7}},
-                      AgeCase{"unreadableDayCountsAsMonday", {0, 2}, 3, {7, 47}}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(StaticAge, CountsHalfHoursBackOverTheWeek)
-{
-    EXPECT_EQ(gf_staticAge({1, 2}, {4, 20}), 162);
-    EXPECT_EQ(gf_staticAge({7, 47}, {1, 0}), 1) << "Sunday before Monday";
-    EXPECT_EQ(gf_hhBefore({4, 20}, gf_staticAge({1, 2}, {4, 20})), (hh{1, 2}));
-}
 
 TEST(StaticRunningNumber, StartsAgainAtOneAndPassesOverIdsInUse)
 {
@@ -159,7 +126,7 @@ TEST_F(StaticParkingTest, AStaticKeptOverATimeShiftJumpGetsAValidParkedTime)
     // Planned again at a renewal three days on: its age is far beyond one day.
     standsInARow(1);
     currentHh = hh{4, 20};
-    parkingPlan = {entryOn(1, "DLH", "A320", "DLH4AB", gf_staticAge({1, 2}, {4, 20}))};
+    parkingPlan = {entryOn(1, "DLH", "A320", "DLH4AB", gf_halfHoursSince({1, 2}, {4, 20}))};
     gf_placeNextStatic();
     ASSERT_EQ(statics.size(), 1U);
     EXPECT_EQ(statics[0].parkedHh, (hh{1, 2}));

@@ -5,7 +5,7 @@
 #include "static_parking_fixture.h"
 
 #include "parking/app_links.h"
-#include "parking/static_age.h"
+#include "foundation/week_slot.h"
 
 namespace apv::test {
 namespace {
@@ -77,6 +77,23 @@ TEST_F(Renewal, AStaticThatLeavesNextIsReplacedUnderItsCoupledCallsignAcrossATim
     ASSERT_EQ(statics.size(), 2U);
     EXPECT_EQ(statics[1].callsign, "DLH5CD*");
     EXPECT_EQ(statics[1].parkedHh, (hh{1, 2})) << "a valid slot, the one it parked in";
+}
+
+TEST_F(Renewal, AStaticThatLeavesNextIsReplacedWithItsParkedTimeAcrossTheWeeksWrap)
+{
+    // Parked on Sunday evening, still there on Tuesday morning: 58 half hours
+    // forward; counted the other way round the new static would park in the future.
+    currentHh = hh{2, 2};
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {2}, "DLH5CD"));
+    AiAircraft& s = staticInSim(1, "DLH", "A320", "DLH4AB*", {7, 40});
+    s.callsign2 = "DLH5CD";
+    gf_adjustStaticParking(false);
+
+    ASSERT_EQ(parkingPlan.size(), 1U);
+    EXPECT_EQ(parkingPlan[0].age, 58);
+    gf_placeNextStatic();
+    ASSERT_EQ(statics.size(), 2U);
+    EXPECT_EQ(statics[1].parkedHh, (hh{7, 40}));
 }
 
 TEST_F(Renewal, StayingStaticsAreSortedByAgeAcrossTheWeeksWrap)

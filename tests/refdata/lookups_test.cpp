@@ -121,6 +121,20 @@ TEST(Publishers, TheFirstGroupWithAMatchingNameGivesItsFirstName)
     EXPECT_EQ(gf_publisherOf("Aerosoft Mega Airport"), "Aerosoft");
     EXPECT_EQ(gf_publisherOf("pub (beta) scenery"), "Pub (Beta");
     EXPECT_EQ(gf_publisherOf("nothing known"), "unknown");
+    // A short name is a word of the path, not a part of one.
+    publisherGroups.push_back({"DD"});
+    struct Row {
+        const char* path;
+        const char* publisher;
+    };
+    for (const Row& row : {Row{"/Community/germany-eddl-duesseldorf/scenery/EDDL.bgl", "unknown"},
+                           Row{"/Community/dd-eddl-duesseldorf/scenery/EDDL.bgl", "DD"},
+                           Row{"/Community/eddl_DD_v2/x.bgl", "DD"},
+                           Row{"/Community/eddl dd.x/x.bgl", "DD"},
+                           Row{"/Community/EDDM/dd", "DD"},
+                           Row{"/Community/addon-eddf/x.bgl", "unknown"},
+                           Row{"aerosoftware", "unknown"}})
+        EXPECT_EQ(gf_publisherOf(row.path), row.publisher) << row.path;
     publisherGroups.push_back({""});
     EXPECT_EQ(gf_publisherOf("nothing known"), "");
 }

@@ -103,9 +103,15 @@ protected:
     void TearDown() override
     {
         server.stop();
+        downloadStallSeconds = stallSeconds;
+        downloadSmallFileSeconds = smallFileSeconds;
+        downloadPackageSeconds = packageSeconds;
         test::WorkFolder::TearDown();
     }
     void serve(const std::string& path, const std::string& content) { writeFile(dir / "served" / path, content); }
+    const long stallSeconds = downloadStallSeconds;
+    const long smallFileSeconds = downloadSmallFileSeconds;
+    const long packageSeconds = downloadPackageSeconds;
     Version versionAt(const std::string& path)
     {
         CurlHandle handle = gf_newCurlHandle();
@@ -148,6 +154,21 @@ TEST_F(Downloads, AStalledServerEndsTheDownload)
     server.stall("slow.bin");
     CurlHandle handle = gf_newCurlHandle();
     EXPECT_FALSE(gf_downloadFile(handle.get(), downloadBaseUrl + "slow.bin", dir / "slow.bin", true));
+}
+
+// Ten bytes a second keep above the stall limit; the total limit of the
+// transfer's kind ends it all the same, and a package may take longer.
+TEST_F(Downloads, ATricklingServerEndsTheDownloadAtTheLimitOfItsKind)
+{
+    downloadSmallFileSeconds = 1;
+    downloadPackageSeconds = 30;
+    server.trickle("slow.xml", std::string(20, 'x'), std::chrono::milliseconds(100));
+    CurlHandle handle = gf_newCurlHandle();
+    EXPECT_FALSE(gf_downloadFile(handle.get(), downloadBaseUrl + "slow.xml", dir / "slow.xml", false));
+    EXPECT_TRUE(logHas("download of " + downloadBaseUrl + "slow.xml failed: Timeout was reached")) << logText();
+    EXPECT_TRUE(gf_downloadFile(handle.get(), downloadBaseUrl + "slow.xml", dir / "slow.zip", true,
+                                DownloadKind::Package));
+    EXPECT_EQ(readFile(dir / "slow.zip"), std::string(20, 'x'));
 }
 
 TEST_F(Downloads, AnUnwritableTargetIsLoggedAndFails)

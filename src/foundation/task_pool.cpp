@@ -1,6 +1,7 @@
-// Worker threads of the scan's file tasks.
-#include "airportscan/scan_task_pool.h"
+// Worker threads of the scans' file tasks.
+#include "foundation/task_pool.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace apv {
@@ -17,14 +18,15 @@ constexpr int spinningWorkers = 4;
 
 } // namespace
 
-ScanTaskPool::ScanTaskPool(int threads)
+TaskPool::TaskPool(int threads)
 {
-    threads_.reserve(static_cast<std::size_t>(threads));
-    for (int i = 0; i < threads; ++i)
+    const int count = std::max(threads, 1);
+    threads_.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
         threads_.emplace_back([this] { work(); });
 }
 
-ScanTaskPool::~ScanTaskPool()
+TaskPool::~TaskPool()
 {
     {
         std::lock_guard lock(mutex_);
@@ -35,26 +37,24 @@ ScanTaskPool::~ScanTaskPool()
         t.join();
 }
 
-std::future<void> ScanTaskPool::start(Task task, const std::filesystem::path& file)
+void TaskPool::queue(std::packaged_task<void()> job)
 {
-    std::packaged_task<void()> job([task, file] { task(file); });
-    std::future<void> result = job.get_future();
     bool wake = false;
     std::vector<std::packaged_task<void()>> done; // released below, outside the lock
     {
         std::lock_guard lock(mutex_);
         done.swap(finished_);
         queue_.push_back(std::move(job));
+        ++scanTasksRunning;
         queued_.fetch_add(1, std::memory_order_release);
         // A spinning worker takes it; only without one is a sleeper woken.
         wake = spinning_ == 0;
     }
     if (wake)
         wakeUp_.notify_one();
-    return result;
 }
 
-void ScanTaskPool::work()
+void TaskPool::work()
 {
     std::unique_lock lock(mutex_);
     for (;;) {
