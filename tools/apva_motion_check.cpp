@@ -6,7 +6,8 @@
 //   apva-motion-check STATE_LOG [--fps N] [--ground-ft FEET] [--half-span METRES]
 //                     [--flight] [--svg OUT.svg] [--draw]
 //       --fps        frames a second of the simulator (default 30)
-//       --ground-ft  the ground's altitude (default 0); 50 ft above it counts as on the ground
+//       --ground-ft  the ground's altitude where a line has no ground= (default 0); 50 ft above it
+//                    counts as on the ground
 //       --half-span  of every aircraft (default 17)
 //       --flight     climb, pitch, bank, take-off, flare, touchdown and roll-out as a Large aircraft flies them
 //       --svg        where the tracks are drawn when a rule fails; with --draw also when none fails

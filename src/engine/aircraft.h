@@ -175,6 +175,9 @@ struct Act : AiAircraft {
 
     // Creation and re-creation.
     void placeInSim();
+    // Just before its creation request goes out: a placed act whose reports
+    // went on while it waited (or jumped) starts at the latest one already due.
+    void startAtPresentReport();
     // Sets liveryTitle (from the hex id's earlier title or the matching); false when none was found.
     bool lookUpLivery();
     // The first track point lies near the user aircraft and its course passes close to it.

@@ -226,7 +226,10 @@ void lf_creationGate(Act& act)
         lf_dropFrontAndWait(act);
         return;
     }
-    if (liveCreationRequests.size() > maxWaitingRequests && act.phase == ActPhase::New) {
+    // Those placed in this tick count too: a busy start would otherwise place
+    // every act at once and queue them all behind each other.
+    if (liveCreationRequests.size() + actsAwaitingCreation.size() > maxWaitingRequests &&
+        act.phase == ActPhase::New) {
         lf_dropFrontAndWait(act);
         return;
     }

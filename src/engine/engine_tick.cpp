@@ -42,8 +42,15 @@ void lf_handOneRemoval()
 void lf_handOneCreation()
 {
     if (!liveCreationRequests.empty()) {
-        gf_queueCreateAircraft(liveCreationRequests.front());
+        CreationRequest request = liveCreationRequests.front();
         liveCreationRequests.pop_front();
+        // Its reports went on while it waited its turn: it is created where they say it is now.
+        if (Act* act = gf_actByHexId(static_cast<std::uint32_t>(request.hexId));
+            act != nullptr && act->simState == SimState::Creating) {
+            act->startAtPresentReport();
+            request = gf_creationRequestFor(*act);
+        }
+        gf_queueCreateAircraft(request);
         return;
     }
     if (!staticCreationRequests.empty()) {

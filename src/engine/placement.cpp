@@ -3,6 +3,7 @@
 // livery, its initial pose, and its turn for a creation request.
 #include "engine/bearing.h"
 #include "engine/engine_data.h"
+#include "engine/engine_ticks.h"
 #include "engine/parked_limits.h"
 #include "engine/removals.h"
 #include "engine/stand_conflicts.h"
@@ -41,6 +42,21 @@ constexpr double lowestDescentFpm = -3000;
 enum class Placing { Goes, Waits, Dropped };
 
 LatLon lf_at(const TrackPoint& p) { return {p.lat, p.lon}; }
+
+// The aircraft is already past every point whose successor is due: it starts
+// at the latest of them, on the same side of the ground as the first (the gate
+// keeps take-offs and landings out), with a point still ahead. True when
+// points went.
+bool lf_dropPassedPoints(Act& act)
+{
+    const int now = engineTicks;
+    bool dropped = false;
+    while (act.track.size() > 2 && act.track[1].dueTick <= now && act.track[1].airborne == act.track[0].airborne) {
+        act.track.pop_front();
+        dropped = true;
+    }
+    return dropped;
+}
 
 // A first point where the aircraft does not move yet stands still: the
 // aircraft is created standing there.
@@ -232,7 +248,10 @@ void lf_setInitialPose(Act& act)
     const TrackPoint& p = act.track.front();
     act.pose.latitude = p.lat;
     act.pose.longitude = p.lon;
-    act.pose.altitude = p.altitude;
+    // On the ground the point says 0: the object starts on the park airport's
+    // ground (the only ground a live aircraft is accepted on) until the
+    // simulator reports the ground under it.
+    act.pose.altitude = p.airborne || parkAirport.code.empty() ? p.altitude : parkAirport.alt + act.staticCgHeight;
     act.pose.pitch = lf_initialPitch(p);
     act.pose.bank = p.angleValid ? p.angle : 0;
     act.pose.verticalSpeed = p.verticalRate / 60;
@@ -250,6 +269,8 @@ bool Act::lookUpLivery()
 
 void Act::placeInSim()
 {
+    if (phase == ActPhase::New)
+        lf_dropPassedPoints(*this);
     lf_markStationary(*this);
     if (phase == ActPhase::New && lf_placeNew(*this) != Placing::Goes)
         return;
@@ -262,6 +283,15 @@ void Act::placeInSim()
     actsAwaitingCreation.push_back(hexId);
     if (callsign.empty() || callsign.back() != '_')
         lf_removeGhostOf(callsign);
+}
+
+void Act::startAtPresentReport()
+{
+    if (phase == ActPhase::Parked || recreated)
+        return;
+    lf_dropPassedPoints(*this);
+    lf_markStationary(*this);
+    lf_setInitialPose(*this);
 }
 
 } // namespace apv

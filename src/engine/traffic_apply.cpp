@@ -3,6 +3,8 @@
 
 #include "engine/aircraft_info.h"
 #include "engine/engine_data.h"
+#include "engine/feed_jump.h"
+#include "engine/stand_make_place.h"
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
@@ -129,9 +131,14 @@ bool lf_updateActFromRecord(Act& act, LiveRecord& record)
         return true;
     if (act.simState == SimState::NotCreated && !lf_isCreatableAltitude(record))
         return true;
+    if (gf_isFeedJump(act, record)) {
+        gf_startAnew(act, record);
+        return true;
+    }
     if (act.updateIdentity(record)) {
         act.lastRecordTime = record.timestamp;
         act.addPositionReport(record.point);
+        gf_makePlaceAhead(act);
     }
     return true;
 }

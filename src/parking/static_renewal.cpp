@@ -5,6 +5,7 @@
 #include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "engine/removals.h"
+#include "engine/stand_make_place.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -305,6 +306,9 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
     std::vector<std::int32_t> liveStands;
     for (const LiveStayer& stayer : liveStayers)
         liveStands.push_back(stayer.standId);
+    // Nor on a stand a live aircraft is taxiing into.
+    for (const std::int32_t id : gf_standsOfLiveArrivals())
+        liveStands.push_back(id);
     lf_planStandsOf(liveStands);
 
     if (gf_fetchParkedTraffic()) {

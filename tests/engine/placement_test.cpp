@@ -186,6 +186,39 @@ TEST_F(Placement, AMovingAircraftAwayFromTheStandsTaxies)
     EXPECT_EQ(act.previousPhase, ActPhase::New);
     EXPECT_NEAR(act.pose.heading, 0.5, 1e-6) << "towards its second point";
     EXPECT_DOUBLE_EQ(act.headingStep, act.pose.heading);
+    EXPECT_DOUBLE_EQ(act.pose.altitude, 364) << "on the park airport's ground, not at 0 ft";
+}
+
+// Reports that came while it waited: it starts at the latest one already due,
+// at the gate and again when its creation request goes out.
+TEST_F(Placement, AnAircraftThatWaitedStartsAtItsLatestDuePoint)
+{
+    TrackPoint p = lf_point(250, 90, true, 5000);
+    p.dueTick = engineTicks - 600;
+    acts.push_back(lf_act(20001, 1700000000.0, p));
+    Act& act = acts.back();
+    for (int i = 1; i <= 5; ++i) {
+        TrackPoint q = p;
+        q.lon += 0.01 * i;
+        q.altitude += 100 * i;
+        q.dueTick += 200 * i; // -400, -200, 0, 200, 400 ticks from now
+        act.track.push_back(q);
+    }
+    lf_creationGate(act);
+    ASSERT_EQ(act.simState, SimState::Creating);
+    ASSERT_EQ(act.track.size(), 3U);
+    EXPECT_EQ(act.track.front().dueTick, engineTicks);
+    EXPECT_DOUBLE_EQ(act.pose.longitude, p.lon + 0.03);
+    EXPECT_DOUBLE_EQ(act.pose.altitude, 5300);
+    engineTicks += 250;
+    act.startAtPresentReport();
+    ASSERT_EQ(act.track.size(), 2U) << "a point ahead stays";
+    EXPECT_DOUBLE_EQ(act.pose.longitude, p.lon + 0.04);
+    EXPECT_DOUBLE_EQ(act.pose.altitude, 5400);
+    engineTicks += 1000;
+    act.startAtPresentReport();
+    EXPECT_EQ(act.track.size(), 2U) << "the last point is never passed";
+    engineTicks -= 1250;
 }
 
 struct PitchCase {

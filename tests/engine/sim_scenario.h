@@ -14,6 +14,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/flight_plan.h"
 #include "simlink/link_fixture.h"
+#include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
 #include "simlink/user_position.h"
 
@@ -67,6 +68,15 @@ protected:
         ASSERT_TRUE(startSimAndLink(std::move(c)));
         placeUser(userSpot, groundElevation, 0, true);
         gf_startEngine();
+    }
+    // The next scenario meets none of this one's aircraft, queues or park airport.
+    void TearDown() override
+    {
+        LinkFixture::TearDown();
+        gf_clearEngine();
+        // The stopped link switched the queues off: the next scenario's link finds them on and empty.
+        gf_resetSimConnectQueues();
+        simConnectDisabled = false;
     }
 
     // One engine tick, one frame, and the link has dispatched what the

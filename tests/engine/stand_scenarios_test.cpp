@@ -84,6 +84,32 @@ TEST_F(StandMotion, AnArrivalTaxiingToAStaticsStandTakesItsPlace)
     expectBothSidesAgree();
 }
 
+// An A380 stands on V12: it leaves before the arrival comes within their two
+// half spans (58 m), not when the arrival is given the stand 35 m out.
+TEST_F(StandMotion, AWideStaticLeavesBeforeTheArrivalReachesIt)
+{
+    PathBuilder path(taxiArea, 90);
+    path.go(90, 200, 12).turn(0, 30, 8).go(0, 30, 4);
+    const Stand& v12 = addStand("V12", lf_end(path), 0, 40);
+    path.stay(120, "V12");
+    halfWingspans["A388"] = 39.9 / 1852;
+    AiAircraft& wide = newStatic(52, v12.position, "UAE52*");
+    wide.standId = static_cast<std::uint32_t>(v12.id);
+    wide.type = "A388";
+    wide.halfSpan = halfWingspans["A388"];
+    motion::Aircraft checked;
+    checked.atcId = "UAE52*";
+    checked.halfSpanMetres = 39.9;
+    aircraft["UAE52*"] = checked;
+    addAircraft("3c4a27", "DLH27", path);
+    run(path.seconds() - 60);
+    halfWingspans.erase("A388");
+    ASSERT_NE(act(0x3c4a27), nullptr);
+    EXPECT_EQ(act(0x3c4a27)->phase, ActPhase::Parked);
+    EXPECT_EQ(logCount("V12     : UAE52*    makes place for DLH27 "), 1U) << log();
+    expectMotionPasses();
+}
+
 // DLH22 stands on V20. From 40 s on DLH23 is reported standing on V20 as
 // well: it is refused while DLH22 is reported there. DLH22 pulls out and
 // taxies away; once the service shows DLH23 again it is placed on V20.

@@ -142,6 +142,32 @@ TEST_F(Renewal, LiveParkedAircraftMakeRoomUnlessOnlyTheInitialLoadCounts)
     EXPECT_EQ(acts[0].simState, SimState::Removing);
 }
 
+// A live arrival whose reports have come to rest on S1: no static is planned there.
+TEST_F(Renewal, NoStaticIsPlannedOnTheStandALiveAircraftTaxiesTo)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    const auto plannedOnS1 = [] {
+        return std::count_if(parkingPlan.begin(), parkingPlan.end(),
+                             [](const ParkingPlanEntry& e) { return e.standId == 1; });
+    };
+    gf_adjustStaticParking(false);
+    ASSERT_EQ(plannedOnS1(), 1) << "the option is planned while no aircraft comes";
+
+    Act live = actOf({.callsign = "KLM9XY"});
+    live.phase = ActPhase::Taxi;
+    live.simState = SimState::InSim;
+    live.onGround = true;
+    live.objectId = 78;
+    TrackPoint rest;
+    rest.lat = stands[0].position.lat;
+    rest.lon = stands[0].position.lon;
+    rest.stationary = true;
+    live.track.assign(1, rest);
+    acts.push_back(live);
+    gf_adjustStaticParking(false);
+    EXPECT_EQ(plannedOnS1(), 0);
+}
+
 TEST_F(Renewal, ANewPlanEndsAToggleOfParkTrafficOnly)
 {
     bool cleared = false;

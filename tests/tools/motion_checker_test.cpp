@@ -183,6 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                      d.lines.insert(d.lines.end(), other.lines.begin(), other.lines.end());
                  },
                  {"ground overlap"}, 3},
+        RuleCase{"OnTheGroundTheSimulatorReportsUnderEachAircraft",
+                 [](Drive& d, std::vector<Aircraft>& a) {
+                     // 364 ft up, as at Frankfurt: the lines' ground= says so, not the rules' 0 ft.
+                     const auto atGround = [](std::string line) { return line + " ground=364.0 cg=6.0"; };
+                     a.push_back({"BAW12", 20, {}, {}});
+                     d.bearing = d.heading = 90;
+                     for (int i = 0; i < 40; ++i) {
+                         d.lines.push_back(atGround(lf_line(d.frame, d.object, d.atc, d.lat, d.lon, 90, 10, 370)));
+                         d.lines.push_back(atGround(lf_line(d.frame, 101, "BAW12", d.lat, d.lon + 0.0003, 270, 0, 370)));
+                         lf_moveBy(d.lat, d.lon, 90, 10 * 1852 / 3600.0 / fps);
+                         ++d.frame;
+                     }
+                 },
+                 {"ground overlap"}, 1},
         RuleCase{"AircraftInTheAirMayPassClose",
                  [](Drive& d, std::vector<Aircraft>&) {
                      d.run(1);

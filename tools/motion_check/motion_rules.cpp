@@ -31,7 +31,11 @@ struct Context {
         const auto it = byAtc.find(atc);
         return it == byAtc.end() ? Aircraft{}.halfSpanMetres : it->second->halfSpanMetres;
     }
-    bool onGround(const Pose& p) const { return p.altitude <= rules.groundAltitudeFt + rules.groundMarginFt; }
+    // The ground the simulator reported under the aircraft, else the one given for all.
+    bool onGround(const Pose& p) const
+    {
+        return p.altitude <= p.ground.value_or(rules.groundAltitudeFt) + rules.groundMarginFt;
+    }
     void fail(const Pose& p, std::string rule, std::string detail)
     {
         failures.push_back({p.atcId, p.frame, std::move(rule), std::move(detail), p.lat, p.lon});
