@@ -119,34 +119,34 @@ void lf_addLiveryForAirline(FltsimSection& s, std::string code)
     s.firstCode = false;
 }
 
-// The first rule that applies to a line; false when the section gives no livery.
-bool lf_readSectionLine(FltsimSection& s, const std::string& line)
+// The first rule that applies to a line; refused when the section gives no livery.
+LineRule lf_readSectionLine(FltsimSection& s, const std::string& line)
 {
     if (s.title.empty()) {
         std::string title;
         if (lf_titleValue(line, title)) {
             s.title = gf_trim(title);
-            return !lf_titleNeverTaken(s.title);
+            return lf_titleNeverTaken(s.title) ? LineRule::refused : LineRule::taken;
         }
     } else if (lf_secondTitleRule(line, s.names) == LineRule::refused) {
-        return false;
+        return LineRule::refused;
     }
     if (s.codes.empty()) {
         if (lf_icaoAirlineValue(line, s.codes)) {
             gf_normalizeCommaList(s.codes);
-            return true;
+            return LineRule::taken;
         }
     } else if (line.find("icao_airline") != std::string::npos) {
         lf_reportSection(s.names, "has more than one icao_airline key");
-        return false;
+        return LineRule::refused;
     }
     if (const LineRule rule = lf_parkingTypesRule(line, s.parkingTypes, s.names); rule != LineRule::passed)
-        return rule == LineRule::taken;
+        return rule;
     std::string value;
     const LineRule rule = lf_atcIdRule(line, s.atcId, s.names, value);
     if (rule == LineRule::taken)
         lf_readAtcId(s, value);
-    return rule != LineRule::refused;
+    return rule;
 }
 
 std::list<LiveryData> lf_sectionLiveries(int priority, std::vector<std::string>& section,
@@ -161,7 +161,7 @@ std::list<LiveryData> lf_sectionLiveries(int priority, std::vector<std::string>&
                     .modelType = modelType,
                     .names = {gf_pathText(folder), section.front()}};
     for (const std::string& line : section)
-        if (!lf_readSectionLine(s, line))
+        if (lf_readSectionLine(s, line) == LineRule::refused)
             return {};
     if (s.codes.empty()) {
         const AircraftCategory category = gf_aircraftCategory(modelType);

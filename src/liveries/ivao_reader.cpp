@@ -156,8 +156,8 @@ void lf_readIvaoAtcId(IvaoSection& s, const std::string& value)
         s.registration = parts.front();
 }
 
-// The first rule that applies to a line; false when the section gives no livery.
-bool lf_readIvaoLine(IvaoSection& s, const std::string& line)
+// The first rule that applies to a line; refused when the section gives no livery.
+LineRule lf_readIvaoLine(IvaoSection& s, const std::string& line)
 {
     if (s.title.empty()) {
         if (std::string value; lf_titleValue(line, value)) {
@@ -166,22 +166,22 @@ bool lf_readIvaoLine(IvaoSection& s, const std::string& line)
                 if (s.title.size() != value.size())
                     gf_log(fmt::format("removed spaces around title \"{}\" --> \"{}\"", value, s.title));
             }
-            return true;
+            return LineRule::taken;
         }
     } else if (lf_secondTitleRule(line, s.names) == LineRule::refused) {
-        return false;
+        return LineRule::refused;
     }
     if (const LineRule rule = lf_parkingTypesRule(line, s.parkingTypes, s.names); rule != LineRule::passed)
-        return rule == LineRule::taken;
+        return rule;
     std::string value;
     if (const LineRule rule = lf_atcIdRule(line, s.registration, s.names, value); rule != LineRule::passed) {
         if (rule == LineRule::taken)
             lf_readIvaoAtcId(s, value);
-        return rule == LineRule::taken;
+        return rule;
     }
-    if (s.texture.empty())
-        lf_textureValue(line, s.texture);
-    return true;
+    if (s.texture.empty() && lf_textureValue(line, s.texture))
+        return LineRule::taken;
+    return LineRule::passed;
 }
 
 // The section's texture folder is an existing folder beside the file.
@@ -244,7 +244,7 @@ LiveryData lf_procesIvaoSection(int priority, std::vector<std::string>& section,
         return s.names.folderText.find(text) != std::string::npos;
     });
     for (const std::string& line : section)
-        if (!lf_readIvaoLine(s, line))
+        if (lf_readIvaoLine(s, line) == LineRule::refused)
             return {};
     if (!lf_textureFolderExists(s, folder))
         return {};
