@@ -3,7 +3,10 @@
 // bank of airborne segments, the minimum climb low over the ground, the lights
 // by 10000 ft, which configuration runs at which height, and the go-around
 // that only an approach can make.
+#include "engine/lever_block.h"
 #include "flight_records.h"
+#include "simlink/link_thread.h"
+#include "simlink/queues.h"
 
 #include <functional>
 #include <ostream>
@@ -12,6 +15,46 @@ using namespace apv;
 using namespace apv::test;
 
 namespace {
+
+// ---- the lever block
+
+// No connection: a lever write fails and counts as a request error, except
+// for a Light aircraft, which has no lever block and is sent none.
+TEST_F(FlightTest, ALightAircraftIsSentNoLeverBlock)
+{
+    const SimConnectHandle handle = simConnectHandle;
+    const bool disabled = simConnectDisabled;
+    const int errors = simRequestErrors;
+    simConnectHandle = nullptr;
+    simConnectDisabled = false;
+    Act light = lf_rolling(Light, 40);
+    gf_writeLevers(light, 0, 100, 100);
+    EXPECT_EQ(simRequestErrors, errors);
+    Act large = lf_rolling(Large, 40);
+    gf_writeLevers(large, 0, 100, 100);
+    EXPECT_EQ(simRequestErrors, errors + 1);
+    simRequestErrors = errors;
+    simConnectDisabled = disabled;
+    simConnectHandle = handle;
+}
+
+// ---- a departure seen from the air: on to its first airborne point
+
+TEST_F(FlightTest, TheFirstAirbornePointBecomesTheNextTarget)
+{
+    Act a = lf_flying(Large, fieldFt + 300, 300);
+    a.track.push_back(lf_pointAt(300, 0, now + 1000, 140));
+    a.track.push_back(lf_air(600, now + 2000, 150, fieldFt + 800, 1500));
+    EXPECT_FALSE(a.skipToAirbornePoint(4)) << "no fourth point";
+    EXPECT_FALSE(a.skipToAirbornePoint(2)) << "the second point is on the ground";
+    ASSERT_EQ(a.track.size(), 3U);
+    ASSERT_TRUE(a.skipToAirbornePoint(3));
+    ASSERT_EQ(a.track.size(), 2U);
+    EXPECT_TRUE(a.track[1].airborne);
+    EXPECT_NEAR(a.segmentBearing, 0, 1e-9);
+    EXPECT_GT(a.latStep, 0);
+    EXPECT_GT(a.altitudeStep, 0);
+}
 
 // ---- the lift-off
 

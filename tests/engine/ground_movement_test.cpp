@@ -397,6 +397,35 @@ TEST_F(LeaveStand, ReportsAtTheStandCountOnlyWhenTheyMoveThreeMetresAway)
     EXPECT_FALSE(beyond.stationary);
 }
 
+// A heading correction left from the way in does not swing the nose of a
+// straight push (runUntilPushedBack holds the nose still).
+TEST_F(LeaveStand, APushBackForgetsTheHeadingCorrectionOfTheWayIn)
+{
+    act().headingCorrection = true;
+    act().segmentBearing = 127.5 * degToRad;
+    reportMovingTo(-40);
+    lf_runTicks(2);
+    ASSERT_EQ(act().phase, ActPhase::PushBack);
+    runUntilPushedBack();
+    EXPECT_NEAR(lf_headingDeg(act()), 0, 0.5);
+}
+
+// On its way in, a report outside the stand circle: it taxies on.
+TEST_F(LeaveStand, AReportOutsideTheStandCircleEndsTheWayIn)
+{
+    act().phase = ActPhase::TaxiToStand;
+    act().previousPhase = ActPhase::Taxi;
+    TrackPoint inside = lf_pointAt(-80, 0, now + 100, 5);
+    EXPECT_FALSE(lf_checkStandApproach(act(), inside));
+    EXPECT_EQ(act().phase, ActPhase::TaxiToStand);
+    TrackPoint outside = lf_pointAt(-90, 0, now + 300, 5);
+    outside.stationary = true;
+    EXPECT_TRUE(lf_checkStandApproach(act(), outside));
+    EXPECT_EQ(act().phase, ActPhase::Taxi);
+    EXPECT_EQ(act().previousPhase, ActPhase::TaxiToStand);
+    EXPECT_FALSE(outside.stationary);
+}
+
 TEST_F(LeaveStand, AReportFarFromTheStandRemovesTheParkedAct)
 {
     TrackPoint far = lf_pointAt(-250, 0, now + 100, 20);
