@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace apv::test {
 namespace {
@@ -63,7 +64,7 @@ protected:
         statics.push_back(s);
         return statics.back();
     }
-    static CreationRequest lf_request(std::int32_t hexId, const std::string& callsign)
+    static CreationRequest lf_request(std::uint32_t hexId, const std::string& callsign)
     {
         CreationRequest r;
         r.hexId = hexId;
@@ -218,6 +219,41 @@ INSTANTIATE_TEST_SUITE_P(
                       MaxParkCase{"LiveOverTheMaximumTheLongestParkedGoes", 2, 2, 0, 0, 1, 0},
                       MaxParkCase{"LiveAndStaticsBothOverTheMaximum", 2, 2, 1, 0, 1, 1},
                       MaxParkCase{"MaximumZeroRemovesOnlyStatics", 0, 2, 1, 0, 0, 1}));
+
+TEST_F(Removals, OverTheMaximumTheLiveAircraftParkedLongestGoes)
+{
+    mainWindow.maxPark = 2;
+    lf_parked(20001, 1, 10);
+    lf_parked(20002, 2, 40); // the longest
+    lf_parked(20003, 1, 20);
+    lf_checkMaxPark(0);
+    for (const Act& a : acts)
+        EXPECT_EQ(a.simState == SimState::Removing, a.hexId == 20002) << a.hexId;
+}
+
+// INITIAL_LOAD_ONLY keeps the live parked aircraft, the statics still make
+// room; RT_PARKTRAFFIC_ONLY leaves both alone.
+TEST_F(Removals, TheParkingMaximumFollowsTheTwoSettings)
+{
+    mainWindow.maxPark = 1;
+    for (const auto& [initialLoadOnly, rtOnly, liveGoes, staticGoes] :
+         {std::tuple{true, false, false, true}, std::tuple{false, true, false, false}}) {
+        SCOPED_TRACE(initialLoadOnly);
+        initialLoadOnlyPar.value = initialLoadOnly;
+        rtParkTrafficOnlyPar.value = rtOnly;
+        lf_parked(20001, 1, 10);
+        lf_parked(20002, 2, 40);
+        lf_static(1, SimState::InSim);
+        lf_checkMaxPark(1);
+        EXPECT_EQ(std::count_if(acts.begin(), acts.end(), [](const Act& a) { return a.simState == SimState::Removing; }),
+                  liveGoes ? 1 : 0);
+        EXPECT_EQ(statics[0].simState == SimState::Removing, staticGoes);
+        acts.clear();
+        statics.clear();
+    }
+    initialLoadOnlyPar.value = false;
+    rtParkTrafficOnlyPar.value = false;
+}
 
 TEST_F(Removals, TheMaximumRemovesTheStaticParkedEarliestAcrossTheWeeksWrap)
 {
