@@ -8,11 +8,13 @@
 #include "engine/removals.h"
 #include "engine/stand_occupancy.h"
 #include "engine_records.h"
+#include "foundation/geodesy.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
 #include "shell/main_window.h"
+#include "shell/user_position_copy.h"
 #include "simlink/queues.h"
 #include "support/stand_at.h"
 
@@ -253,6 +255,69 @@ TEST_F(Removals, TheParkingMaximumFollowsTheTwoSettings)
     }
     initialLoadOnlyPar.value = false;
     rtParkTrafficOnlyPar.value = false;
+}
+
+// A taxiing aircraft takes a static off its stand within 1.1 times their two
+// half spans, not beyond.
+TEST_F(Removals, ALiveAircraftRemovesAStaticWithinATenthMoreThanTheHalfSpans)
+{
+    for (const auto& [share, removed] : {std::pair{1.09, true}, std::pair{1.11, false}}) {
+        SCOPED_TRACE(share);
+        AiAircraft& parked = lf_static(1, SimState::InSim, 1);
+        parked.halfSpan = 0.01;
+        parked.standPosition = stands[0].position;
+        Act& live = lf_actIn(SimState::InSim);
+        live.halfSpan = 0.01;
+        const LatLon at = gf_destinationPoint(stands[0].position, 0, share * 0.02 * 6076.11549);
+        live.pose.latitude = at.lat;
+        live.pose.longitude = at.lon;
+        EXPECT_EQ(live.removeForCollisionWithLive(parked), removed);
+        EXPECT_EQ(parked.simState == SimState::Removing, removed);
+        acts.clear();
+        statics.clear();
+    }
+}
+
+// The statics are looked at only when the user aircraft has moved since.
+TEST_F(Removals, NoStaticIsRemovedWhileTheUserStandsStill)
+{
+    UserPosition u;
+    u.latitude = stands[0].position.lat;
+    u.longitude = stands[0].position.lon;
+    gf_setUserPositionCopy(u);
+    lastUserStaticCheckPosition = stands[0].position;
+    AiAircraft& parked = lf_static(1, SimState::InSim, 1);
+    parked.halfSpan = 0.01;
+    parked.standPosition = stands[0].position;
+    gf_removeCollidingWithUser();
+    EXPECT_EQ(parked.simState, SimState::InSim);
+    lastUserStaticCheckPosition = {};
+    gf_removeCollidingWithUser();
+    EXPECT_EQ(parked.simState, SimState::Removing);
+    gf_setUserPositionCopy({});
+}
+
+// An aircraft on the ground in the line of the user aircraft goes while the
+// user flies below 500 ft above the ground.
+TEST_F(Removals, AGroundAircraftAheadGoesWhileTheUserIsBelow500Feet)
+{
+    for (const auto& [feet, removed] : {std::pair{499.0, true}, std::pair{500.0, false}}) {
+        SCOPED_TRACE(feet);
+        UserPosition u;
+        u.latitude = 50.0;
+        u.longitude = 8.5;
+        u.heading = 0;
+        u.altitudeAboveGround = feet;
+        gf_setUserPositionCopy(u);
+        Act& act = lf_actIn(SimState::InSim);
+        act.onGround = true;
+        const LatLon ahead = gf_destinationPoint({50.0, 8.5}, 0, 0.5 * 6076.11549);
+        act.pose.latitude = ahead.lat;
+        act.pose.longitude = ahead.lon;
+        EXPECT_EQ(gf_removeNearUserAircraft(act), removed);
+        acts.clear();
+    }
+    gf_setUserPositionCopy({});
 }
 
 TEST_F(Removals, TheMaximumRemovesTheStaticParkedEarliestAcrossTheWeeksWrap)
