@@ -18,6 +18,11 @@
 
 namespace apv {
 
+// The QNH at which reported vertical rates need no correction (hPa).
+inline constexpr double steadyQnh = 1013;
+// The gentlest descent of an approach (ft/min).
+inline constexpr double leastDescentFpm = -601;
+
 // Ticks until track[1] is due, at least the shortest segment.
 inline double gf_ticksToNext(const Act& act)
 {

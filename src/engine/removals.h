@@ -24,8 +24,6 @@ bool gf_dropQueuedStaticCreation(std::string callsign);
 // Every static in the simulator is removed, every one being created dropped
 // or removed once it is made.
 void gf_removeAllStatics();
-// Removes the live aircraft farthest from the user aircraft down to MAX_LIVE.
-void gf_trimToMaxLive();
 // Removes what stands on the park airport's reserved stand.
 void gf_clearReservedStand();
 // Removes the static whose callsign is the act's followed by "*" or whose
