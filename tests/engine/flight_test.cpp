@@ -4,6 +4,8 @@
 // by 10000 ft, which configuration runs at which height, and the go-around
 // that only an approach can make.
 #include "engine/lever_block.h"
+#include "engine/object_binding.h"
+#include "foundation/settings.h"
 #include "flight_records.h"
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"
@@ -36,6 +38,40 @@ TEST_F(FlightTest, ALightAircraftIsSentNoLeverBlock)
     simRequestErrors = errors;
     simConnectDisabled = disabled;
     simConnectHandle = handle;
+}
+
+// ---- the lights of an aircraft that becomes active
+
+// Parked: the nav lights as NAV_LIGHTS_WHILE_PARKED says, the beacon off. In
+// the air: the cabin lit from 2000 ft above the ground.
+TEST_F(FlightTest, TheActivationLightsOfAParkedAndAnAirborneAircraft)
+{
+    const bool disabled = simConnectDisabled;
+    const bool navWhileParked = navLightsWhileParkedPar.value;
+    simConnectDisabled = false;
+    for (const bool nav : {true, false}) {
+        SCOPED_TRACE(nav);
+        navLightsWhileParkedPar.value = nav;
+        Act parked = lf_groundAct(lf_pointAt(0, 0, now, 0));
+        parked.phase = ActPhase::Parked;
+        lf_takeEvents();
+        lf_activateAct(parked);
+        const Events events = lf_takeEvents();
+        EXPECT_TRUE(lf_sent(events, EventId::NavLightsSet, nav ? 1 : 0));
+        EXPECT_TRUE(lf_sent(events, EventId::BeaconLightsSet, 0));
+        EXPECT_FALSE(lf_sent(events, EventId::BeaconLightsSet, 1));
+    }
+    for (const auto& [height, cabin] : {std::pair{2000.0, 1U}, std::pair{1999.0, 0U}}) {
+        SCOPED_TRACE(height);
+        Act flying = lf_flying(Large, fieldFt + height, height);
+        lf_takeEvents();
+        lf_activateAct(flying);
+        const Events events = lf_takeEvents();
+        EXPECT_TRUE(lf_sent(events, EventId::CabinLightsSet, cabin));
+        EXPECT_FALSE(lf_sent(events, EventId::CabinLightsSet, 1 - cabin));
+    }
+    navLightsWhileParkedPar.value = navWhileParked;
+    simConnectDisabled = disabled;
 }
 
 // ---- a departure seen from the air: on to its first airborne point
@@ -142,6 +178,31 @@ TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
     EXPECT_LE(a.pose.pitch, a.climbPitch);
     EXPECT_TRUE(lf_sent(events, EventId::ThrottleSet, throttleValues[3]));
     EXPECT_EQ(a.takeOffCountdown, 1);
+}
+
+// After the rotation the nose comes from the rotation pitch to the climb
+// pitch in the category's steps, an equal step a tick.
+TEST_F(FlightTest, TheClimbOutBringsTheNoseToTheClimbPitchInEqualSteps)
+{
+    Act a = lf_rolling(Large, 145);
+    a.track.push_back(lf_air(200, 1500, 150, 400, 2000));
+    a.heightAboveGround = 900;
+    a.tookOff();
+    a.altitudeStep = 0.5;
+    while (a.takeOffCountdown > 1)
+        a.stepVerticalAndAttitude();
+    ASSERT_NEAR(a.pose.pitch, a.rotationPitch, std::fabs(a.pitchStep) + 1e-9);
+    const double step = (a.climbPitch - a.rotationPitch) / a.climbPitchSteps;
+    int steps = 0;
+    while (a.pose.pitch > a.climbPitch && steps <= a.climbPitchSteps + 3) {
+        const double before = a.pose.pitch;
+        a.stepVerticalAndAttitude();
+        EXPECT_NEAR(a.pose.pitch - before, step, 1e-12) << steps;
+        ++steps;
+    }
+    // The rotation ends a step of its own short of its pitch.
+    EXPECT_GE(steps, a.climbPitchSteps);
+    EXPECT_LE(steps, a.climbPitchSteps + 2);
 }
 
 TEST_F(FlightTest, NoClimbOutEndsBelow800FeetAboveTheGround)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <tuple>
 
 namespace apv::test {
@@ -419,6 +420,56 @@ TEST_F(Removals, AStaticTwinOfALiveAircraftOnTheGroundGoes)
     gf_removeStaticTwinOfLive(live);
     EXPECT_EQ(statics[0].simState, SimState::Creating) << "one not in the simulator is passed over";
     EXPECT_EQ(statics[1].simState, SimState::Removing);
+}
+
+// The twin found by its callsign followed by "*".
+TEST_F(Removals, AStaticTwinIsFoundByTheCallsignWithAStar)
+{
+    Act& live = lf_actIn(SimState::InSim, 20001, 600);
+    live.onGround = true;
+    live.callsign = "DLH4AB";
+    lf_static(41, SimState::InSim).callsign = "DLH4A*";
+    lf_static(42, SimState::InSim).callsign = "DLH4AB*";
+    gf_removeStaticTwinOfLive(live);
+    EXPECT_EQ(statics[0].simState, SimState::InSim);
+    EXPECT_EQ(statics[1].simState, SimState::Removing);
+}
+
+// A static whose identity a new live aircraft carries is replaced: the same
+// hex id (a static of the parked traffic), the same registration, or a
+// callsign coupled with the static's (also the ghost's without its '_').
+TEST_F(Removals, AStaticIsReplacedByALiveAircraftOfItsIdentity)
+{
+    const struct {
+        const char* name;
+        std::function<void(Act&, AiAircraft&)> arrange;
+        bool replaced;
+    } cases[] = {
+        {"NothingShared", [](Act&, AiAircraft&) {}, false},
+        {"SameHexIdOfParkedTraffic", [](Act& a, AiAircraft& s) { s.fromPt = true; s.planId = a.hexId; }, true},
+        {"SameHexIdOfALearntStatic", [](Act& a, AiAircraft& s) { s.planId = a.hexId; }, false},
+        {"SameRegistration", [](Act& a, AiAircraft& s) { a.registration = s.registration = "D-AIAB"; }, true},
+        {"CallsignIsTheStaticsFirst", [](Act& a, AiAircraft& s) { a.callsign = s.callsign1 = "DLH4AB"; }, true},
+        {"CallsignIsTheStaticsSecond", [](Act& a, AiAircraft& s) { a.callsign = s.callsign2 = "LH4AB"; }, true},
+        {"SecondCallsignIsTheStatics", [](Act& a, AiAircraft& s) { a.callsign2 = s.callsign1 = "LH4AB"; }, true},
+        {"GhostOfTheStaticsCallsign", [](Act& a, AiAircraft& s) { a.callsign = "DLH4AB_"; s.callsign1 = "DLH4AB"; },
+         true},
+        {"NotInTheSimulator", [](Act& a, AiAircraft& s) {
+             a.registration = s.registration = "D-AIAB";
+             s.simState = SimState::Creating;
+         }, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Act& live = lf_actIn(SimState::InSim, 20001, 600);
+        live.callsign = "KLM1";
+        AiAircraft& parked = lf_static(41, SimState::InSim);
+        parked.callsign1 = "KLM41";
+        c.arrange(live, parked);
+        const std::string trimmed = live.callsign.substr(0, live.callsign.size() - 1);
+        EXPECT_EQ(gf_replaceBySameIdentity(live, trimmed, true, parked), c.replaced);
+        acts.clear();
+        statics.clear();
+    }
 }
 
 } // namespace
