@@ -144,13 +144,20 @@ TEST_F(FlightTest, TheRotationTurnsTheNoseOneStepATick)
     EXPECT_FALSE(a.onGround);
 }
 
-TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
+// Lifted off at 145 kt 900 ft above the ground, to climb half a foot a tick.
+Act lf_liftingOff()
 {
     Act a = lf_rolling(Large, 145);
     a.track.push_back(lf_air(200, 1500, 150, 400, 2000));
     a.heightAboveGround = 900;
     a.tookOff();
     a.altitudeStep = 0.5;
+    return a;
+}
+
+TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
+{
+    Act a = lf_liftingOff();
     lf_takeEvents();
     std::vector<double> gains;
     int airborneAt = 0;
@@ -184,11 +191,7 @@ TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
 // pitch in the category's steps, an equal step a tick.
 TEST_F(FlightTest, TheClimbOutBringsTheNoseToTheClimbPitchInEqualSteps)
 {
-    Act a = lf_rolling(Large, 145);
-    a.track.push_back(lf_air(200, 1500, 150, 400, 2000));
-    a.heightAboveGround = 900;
-    a.tookOff();
-    a.altitudeStep = 0.5;
+    Act a = lf_liftingOff();
     while (a.takeOffCountdown > 1)
         a.stepVerticalAndAttitude();
     ASSERT_NEAR(a.pose.pitch, a.rotationPitch, std::fabs(a.pitchStep) + 1e-9);
