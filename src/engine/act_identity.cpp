@@ -5,6 +5,7 @@
 #include "engine/callsign_search.h"
 #include "engine/creation_gate.h"
 #include "engine/engine_data.h"
+#include "engine/ghost_callsign.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -15,7 +16,6 @@ namespace apv {
 
 namespace {
 
-bool lf_endsWithUnderscore(const std::string& text) { return !text.empty() && text.back() == '_'; }
 
 // The window's callsign search pointed at the object that goes: it points at
 // nothing now, and the box names the act's (new) callsign. The box and the
@@ -54,7 +54,7 @@ bool Act::updateIdentity(const LiveRecord& record)
         callsign = record.callsign;
         callsign1 = record.callsign;
         callsign2.clear();
-        if (!lf_endsWithUnderscore(callsign)) {
+        if (!gf_isGhostCallsign(callsign)) {
             lf_removeGhostOf(callsign);
         } else if (lf_hasLiveOriginal(callsign)) {
             // It has become the ghost of a live aircraft: it goes, and nothing
