@@ -4,6 +4,7 @@
 // of values copied before it.
 #include "engine/stand_conflicts.h"
 
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
 #include "engine/ghost_callsign.h"
 #include "engine/removals.h"

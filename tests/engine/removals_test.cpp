@@ -2,11 +2,13 @@
 // removal does in each state, who frees a stand, the parking maximum, the
 // renewal's live parked aircraft and their average parked time.
 #include "engine/callsign_search.h"
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "engine/parked_time.h"
 #include "engine/removals.h"
 #include "engine/stand_occupancy.h"
+#include "engine/user_collisions.h"
 #include "engine_records.h"
 #include "foundation/geodesy.h"
 #include "foundation/settings.h"
