@@ -1,6 +1,7 @@
 // Taking every live aircraft of the run out of the simulator.
 #include "app/live_removal.h"
 
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "simlink/queues.h"

@@ -2,6 +2,7 @@
 #include "app/main_loop.h"
 
 #include "app/request_flags.h"
+#include "engine/user_collisions.h"
 #include "shell/status_line.h"
 #include "shell/window_values.h"
 #include "engine/engine_data.h"

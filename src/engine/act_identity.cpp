@@ -5,34 +5,12 @@
 #include "engine/callsign_search.h"
 #include "engine/creation_gate.h"
 #include "engine/engine_data.h"
+#include "engine/ghost_callsign.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
-#include "shell/main_window.h"
-#include "shell/setting_values.h"
 
 namespace apv {
-
-namespace {
-
-bool lf_endsWithUnderscore(const std::string& text) { return !text.empty() && text.back() == '_'; }
-
-// The window's callsign search pointed at the object that goes: it points at
-// nothing now, and the box names the act's (new) callsign. The box and the
-// object-id text are the UI thread's too, so only their guarded copies and the
-// window's cross-thread text call are used.
-void lf_forgetSearchedObject(const Act& act)
-{
-    if (callsignSearchObjectId == 0 || callsignSearchObjectId != act.objectId)
-        return;
-    callsignSearchObjectId = 0;
-    mainWindow.objectIdText.clear();
-    gf_invalidateRegion(settingsPanel);
-    callsign2ObjectIdPar.assign(act.callsign);
-    gf_showTextValue(callsign2ObjectIdPar);
-}
-
-} // namespace
 
 bool Act::updateIdentity(const LiveRecord& record)
 {
@@ -54,7 +32,7 @@ bool Act::updateIdentity(const LiveRecord& record)
         callsign = record.callsign;
         callsign1 = record.callsign;
         callsign2.clear();
-        if (!lf_endsWithUnderscore(callsign)) {
+        if (!gf_isGhostCallsign(callsign)) {
             lf_removeGhostOf(callsign);
         } else if (lf_hasLiveOriginal(callsign)) {
             // It has become the ghost of a live aircraft: it goes, and nothing
@@ -72,7 +50,9 @@ bool Act::updateIdentity(const LiveRecord& record)
     const std::uint32_t oldObjectId = objectId;
     recreateForLiveryChange();
     headingBeforeRecreate = pose.heading;
-    lf_forgetSearchedObject(*this);
+    // The window's search pointed at the object that goes: the box names the
+    // act's (new) callsign.
+    gf_forgetSearchedObject(objectId, callsign);
     objectIdsToRemove.push_back(oldObjectId);
     return false;
 }

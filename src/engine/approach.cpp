@@ -19,11 +19,8 @@ constexpr double descendingFpm = -250;
 constexpr double goAroundClimbFpm = 600;
 constexpr double nearGroundFeet = 100;
 constexpr double nearGroundFpm = -600;
-constexpr double leastDescentFpm = -601;
 constexpr double leastClimbFpm = 601;
-constexpr double steadyQnh = 1013;
 constexpr double fpmPerHpa = 6;
-constexpr double ticksPerMinute = 6000;
 constexpr double climbingPointsFpm = 100;
 constexpr std::size_t lastSkipIndex = 10;
 

@@ -50,17 +50,17 @@ void gf_findCallsign()
     gf_showMessage(fmt::format("callsign \"{}\" is unknown", wanted), true);
 }
 
-void gf_forgetSearchedObject(std::uint32_t objectId)
+void gf_forgetSearchedObject(std::uint32_t objectId, const std::string& boxCallsign)
 {
     if (objectId == 0 || callsignSearchObjectId != objectId)
         return;
     callsignSearchObjectId = 0;
     mainWindow.objectIdText = std::string();
     gf_invalidateRegion(settingsPanel);
-    if (!callsign2ObjectIdPar.empty()) {
-        callsign2ObjectIdPar.assign("");
-        gf_showTextValue(callsign2ObjectIdPar);
-    }
+    if (boxCallsign.empty() && callsign2ObjectIdPar.empty())
+        return;
+    callsign2ObjectIdPar.assign(boxCallsign);
+    gf_showTextValue(callsign2ObjectIdPar);
 }
 
 void gf_writeCallsignObjectIds()

@@ -6,6 +6,7 @@
 #include "engine/aircraft_info.h"
 #include "engine/bearing.h"
 #include "engine/engine_data.h"
+#include "engine/ghost_callsign.h"
 #include "engine/engine_ticks.h"
 #include "engine/removals.h"
 #include "engine/traffic_apply.h"
@@ -37,7 +38,6 @@ constexpr std::size_t maxWaitingRequests = 10;
 constexpr double fartherMarginNm = 0.1;
 constexpr int noMaxLive = -1;
 
-bool lf_endsWith(const std::string& text, char c) { return !text.empty() && text.back() == c; }
 
 LatLon lf_at(const TrackPoint& p) { return {p.lat, p.lon}; }
 
@@ -212,7 +212,7 @@ void lf_creationGate(Act& act)
         act.erase = true;
         return;
     }
-    if (lf_endsWith(act.callsign, '_') &&
+    if (gf_isGhostCallsign(act.callsign) &&
         std::find(removedGhostCallsigns.begin(), removedGhostCallsigns.end(), act.callsign) !=
             removedGhostCallsigns.end()) {
         act.erase = true;
@@ -260,7 +260,7 @@ void lf_creationGate(Act& act)
         act.erase = true;
         return;
     }
-    if (lf_endsWith(act.callsign, '_') && lf_hasLiveOriginal(act.callsign)) {
+    if (gf_isGhostCallsign(act.callsign) && lf_hasLiveOriginal(act.callsign)) {
         act.erase = true;
         return;
     }

@@ -15,9 +15,6 @@ namespace {
 constexpr double lightsChangeFeet = 10000;
 constexpr double lowClimbFeet = 1000;    // above the ground: the climb-out keeps climbing
 constexpr double leastLowClimb = 0.2;    // ft per tick
-constexpr double steadyQnh = 1013;       // hPa
-constexpr double standardDescentFpm = -601;
-constexpr double ticksPerMinute = 6000;
 constexpr double basePitch = -3 * degToRad;
 constexpr double pitchPer600Fpm = 2.2 * degToRad;
 constexpr double steepestDescentFpm = -3000;
@@ -95,7 +92,7 @@ void Act::updateAirborne()
             if (currentQnh <= steadyQnh && !parkAirport.code.empty()) {
                 altitudeStep = (parkAirport.alt - pose.altitude) / t;
             } else {
-                const double v = currentQnh > steadyQnh ? approachVerticalSpeed() : standardDescentFpm;
+                const double v = currentQnh > steadyQnh ? approachVerticalSpeed() : leastDescentFpm;
                 n.verticalRate = v;
                 verticalRateFpm = v;
                 altitudeStep = v / ticksPerMinute;

@@ -1,7 +1,8 @@
 #pragma once
 // What the take-off, flight and landing code shares: the ticks left to the
 // next target, the spoiler event, the per-category height of the approach
-// configuration, and the curve of a leg (cleared by the stand arrival too).
+// configuration, and the curve of a leg (set up and cleared by the ground
+// code too).
 #include "engine/aircraft.h"
 #include "engine/engine_ticks.h"
 #include "engine/performance.h"
@@ -17,6 +18,11 @@
 #include <string>
 
 namespace apv {
+
+// The QNH at which reported vertical rates need no correction (hPa).
+inline constexpr double steadyQnh = 1013;
+// The gentlest descent of an approach (ft/min).
+inline constexpr double leastDescentFpm = -601;
 
 // Ticks until track[1] is due, at least the shortest segment.
 inline double gf_ticksToNext(const Act& act)

@@ -35,7 +35,6 @@ constexpr double pullOutDeg = 90;
 constexpr double pushBackDoneDistance = 900; // nm: no report is as far yet
 constexpr std::int32_t wideTurnLimit = 2000;
 
-bool lf_curveSet(const BezierLeg& curve) { return !std::isnan(curve.controlEast) && !std::isnan(curve.controlNorth); }
 
 void lf_queueEvent(const Act& act, EventId event, std::uint32_t value)
 {
@@ -55,7 +54,7 @@ bool lf_searchesStand(const Act& act)
 // The nose is turned to the leg's bearing while the leg runs, unless a curve turns it.
 void lf_setHeadingCorrection(Act& act)
 {
-    if (lf_curveSet(act.curve)) {
+    if (gf_curveSet(act.curve)) {
         act.headingCorrection = false;
         return;
     }
@@ -190,7 +189,7 @@ void Act::setTurnRate()
     turnRate = defaultTurnRate;
     const double c = gf_distanceNm(f, n);
     const std::int32_t t = std::max(gf_ticksToCover(c, currentSegmentSpeed()), minSegmentTicks);
-    if (lf_curveSet(curve) || headingCorrection) {
+    if (gf_curveSet(curve) || headingCorrection) {
         const double a = headingCorrection ? headingErrorDeg : curveTurnDeg;
         const double g = std::max(std::round(a / turnRate / 100), 1.0);
         if (a != 0 && c > 0) {

@@ -23,7 +23,6 @@ namespace {
 
 constexpr double holdingClearance = 1.2; // x the two half spans
 constexpr std::int32_t holdingStepTicks = 300;
-constexpr std::int32_t ticksPerMinute = 6000;
 constexpr std::int32_t groundExtensions = 10;
 constexpr std::int32_t parkedExtensions = 1;
 constexpr std::int32_t airExtensions = 8;

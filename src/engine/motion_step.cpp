@@ -1,6 +1,7 @@
 // The per-tick step of a live aircraft: along its curve or its straight leg,
 // the heading turned towards where it goes, then the vertical and attitude step.
 #include "engine/aircraft.h"
+#include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "foundation/log.h"
 
@@ -31,7 +32,7 @@ void lf_turnTowards(Act& act, double target)
 
 void Act::stepMotion()
 {
-    if (!std::isnan(curve.controlEast) && !std::isnan(curve.controlNorth)) {
+    if (gf_curveSet(curve)) {
         curveProgress = std::min(curveProgress + curveStep, curveEnd);
         LatLon at;
         double h = 0;

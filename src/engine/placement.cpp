@@ -4,6 +4,7 @@
 #include "engine/bearing.h"
 #include "engine/engine_data.h"
 #include "engine/engine_ticks.h"
+#include "engine/ghost_callsign.h"
 #include "engine/parked_limits.h"
 #include "engine/removals.h"
 #include "engine/stand_conflicts.h"
@@ -281,7 +282,7 @@ void Act::placeInSim()
     simState = SimState::Creating;
     heldForUser = false;
     actsAwaitingCreation.push_back(hexId);
-    if (callsign.empty() || callsign.back() != '_')
+    if (!gf_isGhostCallsign(callsign))
         lf_removeGhostOf(callsign);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/callsign_search.h"
 #include "engine/creation_drops.h"
 #include "engine/engine_data.h"
+#include "engine/ghost_callsign.h"
 #include "engine/stand_occupancy.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -151,7 +152,7 @@ bool gf_replaceBySameIdentity(const Act& act, const std::string& trimmed, bool a
     }
     const auto coupled = [&](const std::string& text) { return text == s.callsign1 || text == s.callsign2; };
     const bool sameCallsign = coupled(act.callsign) || (!act.callsign2.empty() && coupled(act.callsign2)) ||
-                              (!act.callsign.empty() && act.callsign.back() == '_' && coupled(trimmed));
+                              (gf_isGhostCallsign(act.callsign) && coupled(trimmed));
     if (sameCallsign) {
         if (logIt)
             gf_log(fmt::format("{:8}: {:8} \"{} {}\" removed, new {} {} \"{} {}\" has {} callsign {}",

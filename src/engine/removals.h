@@ -14,18 +14,9 @@ namespace apv {
 // other becomes Removing with its object id queued for removal, and leaves
 // its vector when the simulator reports the removal.
 void gf_removeAct(AiAircraft& aircraft);
-// Drops the queued creations of the callsign (the engine's queues and what
-// the simulator link has not sent yet) and takes their records out of acts
-// (statics) at once, the last record moving into the place of each; true when
-// one was dropped. The callsign is a copy: it is often a field of a record
-// that the drop moves.
-bool gf_dropQueuedLiveCreation(std::string callsign);
-bool gf_dropQueuedStaticCreation(std::string callsign);
 // Every static in the simulator is removed, every one being created dropped
 // or removed once it is made.
 void gf_removeAllStatics();
-// Removes the live aircraft farthest from the user aircraft down to MAX_LIVE.
-void gf_trimToMaxLive();
 // Removes what stands on the park airport's reserved stand.
 void gf_clearReservedStand();
 // Removes the static whose callsign is the act's followed by "*" or whose
@@ -34,10 +25,6 @@ void gf_removeStaticTwinOfLive(const Act& act);
 // The static has the act's identity (hex id, registration, callsign or coupled callsign).
 bool gf_replaceBySameIdentity(const Act& act, const std::string& trimmedCallsign, bool actOnGround,
                               const AiAircraft& parked);
-// Ground aircraft too close to the user aircraft on the ground; at most one a call.
-void gf_removeCollidingWithUser();
-// True when it removed the act because it comes near the airborne user aircraft.
-bool gf_removeNearUserAircraft(Act& act);
 // Erases the aircraft marked for erasure from both vectors, order kept; an
 // erased aircraft frees the stand it occupied.
 void gf_compactAircraft();
@@ -50,8 +37,5 @@ void lf_removeGhost(Act& ghost, const std::string& original);
 
 // The stand text of an aircraft in log lines.
 std::string gf_standText(std::uint32_t standId);
-
-// The user position at the last collision check against the statics.
-extern LatLon lastUserStaticCheckPosition;
 
 } // namespace apv

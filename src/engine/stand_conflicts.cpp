@@ -4,7 +4,9 @@
 // of values copied before it.
 #include "engine/stand_conflicts.h"
 
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
+#include "engine/ghost_callsign.h"
 #include "engine/removals.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
@@ -37,7 +39,6 @@ std::string lf_withoutLast(const std::string& callsign)
     return callsign.empty() ? std::string() : callsign.substr(0, callsign.size() - 1);
 }
 
-bool lf_endsInGhostMark(const std::string& callsign) { return !callsign.empty() && callsign.back() == '_'; }
 
 // The two types' half wingspans reach across the distance of the stands.
 bool lf_wingspansCollide(const std::string& typeA, const std::string& typeB, const Stand& a, const Stand& b)
@@ -132,12 +133,12 @@ bool lf_resolveStandConflict(std::uint32_t standId, const std::string& newCallsi
         return true;
     }
     if ((!existing.empty() && !n.empty() && n == lf_withoutLast(existing)) ||
-        (lf_endsInGhostMark(existing) && !lf_endsInGhostMark(n))) {
+        (gf_isGhostCallsign(existing) && !gf_isGhostCallsign(n))) {
         lf_logIf(fmt::format("{:8}: {:8} ghost, replace by {}", name, existing, n));
         gf_removeAct(q);
         return true;
     }
-    if (lf_endsInGhostMark(n) && !lf_endsInGhostMark(existing)) {
+    if (gf_isGhostCallsign(n) && !gf_isGhostCallsign(existing)) {
         mayPark = false;
         lf_logIf(fmt::format("{:8}: {:8} ghost {} wants it, refused ", name, existing, n));
         return true;

@@ -4,6 +4,7 @@
 #include "engine/aircraft.h"
 #include "engine/bearing.h"
 #include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
 #include "engine/track_timing.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace apv {
 
@@ -91,12 +91,7 @@ void Act::advanceTrack()
 
 void Act::startSegment()
 {
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    curve.startTime = none;
-    curve.endTime = none;
-    curve.controlEast = none;
-    curve.controlNorth = none;
-    curveProgress = 0;
+    gf_clearCurve(*this);
 
     // Set-up below may insert and remove points: track[1] is read afresh each time.
     if (!track[1].stationary && gf_samePosition(track[1], track[0]))

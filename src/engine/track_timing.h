@@ -10,6 +10,7 @@
 namespace apv {
 
 inline constexpr std::int32_t ticksPerSecond = 100;
+inline constexpr std::int32_t ticksPerMinute = 6000;
 inline constexpr double ticksPerHour = 360000;
 // No segment is scheduled shorter.
 inline constexpr std::int32_t minSegmentTicks = 25;

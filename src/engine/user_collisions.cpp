@@ -1,5 +1,7 @@
 // Aircraft removed because they come too close: to the user aircraft on the
 // ground or in the air, and statics in the way of a taxiing live aircraft.
+#include "engine/user_collisions.h"
+
 #include "engine/bearing.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"

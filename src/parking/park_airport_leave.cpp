@@ -2,6 +2,8 @@
 // file saved, its data cleared.
 #include "parking/park_airports.h"
 
+#include "engine/creation_drops.h"
+#include "engine/creation_gate.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"

@@ -168,6 +168,24 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  Outcome::Placed},
         GateCase{"HeldWhileTheActMoves", [](Act& a) { a.heldForUser = true; }, Outcome::FrontDropped},
+        GateCase{"HeldStandingStillWithin500mOfTheUser",
+                 [](Act& a) {
+                     a.heldForUser = true;
+                     a.track.front().groundSpeed = 0;
+                     const LatLon near = lf_north(0.26); // 482 m
+                     a.track.front().lat = near.lat;
+                     a.track.front().lon = near.lon;
+                 },
+                 Outcome::FrontDropped},
+        GateCase{"HeldStandingStillBeyond500mOfTheUser",
+                 [](Act& a) {
+                     a.heldForUser = true;
+                     a.track.front().groundSpeed = 0;
+                     const LatLon near = lf_north(0.28); // 519 m
+                     a.track.front().lat = near.lat;
+                     a.track.front().lon = near.lon;
+                 },
+                 Outcome::Placed},
         GateCase{"UserAirborneAndTheActsPoseOnItsLine",
                  [](Act& a) {
                      lf_userAirborne();
@@ -196,6 +214,20 @@ INSTANTIATE_TEST_SUITE_P(
                      a.segmentBearing = pi; // heading south, at the user
                  },
                  Outcome::FrontDropped, true},
+        GateCase{"AirbornePathCrossesTheUserAircraft2999FeetAbove",
+                 [](Act& a) {
+                     lf_userAirborne();
+                     a.segmentBearing = pi;
+                     a.track.front().altitude = 3999;
+                 },
+                 Outcome::FrontDropped, true},
+        GateCase{"AirbornePathCrosses3000FeetAboveTheUserAircraft",
+                 [](Act& a) {
+                     lf_userAirborne();
+                     a.segmentBearing = pi;
+                     a.track.front().altitude = 4000;
+                 },
+                 Outcome::Placed, true},
         GateCase{"AirbornePathPassesBeside",
                  [](Act& a) {
                      lf_userAirborne();
@@ -304,6 +336,34 @@ TEST_F(Gate, TrimmingToTheMaximumRemovesTheFarthest)
     EXPECT_EQ(acts[0].simState, SimState::InSim);
     EXPECT_EQ(acts[1].simState, SimState::Removing);
     EXPECT_EQ(acts[2].simState, SimState::Removing);
+}
+
+// Acts beyond the threshold: the farthest by more than 0.1 nm goes; one
+// less than 0.1 nm farther than the one found does not take its place.
+TEST_F(Gate, TheFarthestActGoesOnlyByMoreThanATenthOfAMile)
+{
+    const struct {
+        const char* name;
+        std::vector<double> nm;
+        int removed; // index, -1: none
+    } cases[] = {{"WithinTheMarginOfTheThreshold", {10.09}, -1},
+                 {"BeyondTheMargin", {10.09, 10.2}, 1},
+                 {"TheFirstFoundStaysWithinTheMarginOfTheNext", {10.2, 10.28}, 0},
+                 {"FartherByMoreThanTheMargin", {10.2, 10.31}, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        acts.clear();
+        for (std::size_t i = 0; i < c.nm.size(); ++i) {
+            acts.push_back(lf_act(20001 + static_cast<std::uint32_t>(i), 1700000000.0, lf_point(0), SimState::InSim));
+            const LatLon at = lf_north(c.nm[i]);
+            acts.back().pose.latitude = at.lat;
+            acts.back().pose.longitude = at.lon;
+        }
+        EXPECT_EQ(lf_removeFarthestAct(10), c.removed < 0);
+        for (std::size_t i = 0; i < acts.size(); ++i)
+            EXPECT_EQ(acts[i].simState == SimState::Removing, static_cast<int>(i) == c.removed) << i;
+    }
+    acts.clear();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // placed acts, the per-tick update of the acts, two records a tick; the
 // engine's start and reset.
 #include "engine/engine_data.h"
+#include "engine/creation_drops.h"
 #include "engine/engine_tick.h"
 #include "engine/engine_ticks.h"
 #include "engine/removals.h"

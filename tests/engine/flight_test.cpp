@@ -3,7 +3,12 @@
 // bank of airborne segments, the minimum climb low over the ground, the lights
 // by 10000 ft, which configuration runs at which height, and the go-around
 // that only an approach can make.
+#include "engine/lever_block.h"
+#include "engine/object_binding.h"
+#include "foundation/settings.h"
 #include "flight_records.h"
+#include "simlink/link_thread.h"
+#include "simlink/queues.h"
 
 #include <functional>
 #include <ostream>
@@ -12,6 +17,80 @@ using namespace apv;
 using namespace apv::test;
 
 namespace {
+
+// ---- the lever block
+
+// No connection: a lever write fails and counts as a request error, except
+// for a Light aircraft, which has no lever block and is sent none.
+TEST_F(FlightTest, ALightAircraftIsSentNoLeverBlock)
+{
+    const SimConnectHandle handle = simConnectHandle;
+    const bool disabled = simConnectDisabled;
+    const int errors = simRequestErrors;
+    simConnectHandle = nullptr;
+    simConnectDisabled = false;
+    Act light = lf_rolling(Light, 40);
+    gf_writeLevers(light, 0, 100, 100);
+    EXPECT_EQ(simRequestErrors, errors);
+    Act large = lf_rolling(Large, 40);
+    gf_writeLevers(large, 0, 100, 100);
+    EXPECT_EQ(simRequestErrors, errors + 1);
+    simRequestErrors = errors;
+    simConnectDisabled = disabled;
+    simConnectHandle = handle;
+}
+
+// ---- the lights of an aircraft that becomes active
+
+// Parked: the nav lights as NAV_LIGHTS_WHILE_PARKED says, the beacon off. In
+// the air: the cabin lit from 2000 ft above the ground.
+TEST_F(FlightTest, TheActivationLightsOfAParkedAndAnAirborneAircraft)
+{
+    const bool disabled = simConnectDisabled;
+    const bool navWhileParked = navLightsWhileParkedPar.value;
+    simConnectDisabled = false;
+    for (const bool nav : {true, false}) {
+        SCOPED_TRACE(nav);
+        navLightsWhileParkedPar.value = nav;
+        Act parked = lf_groundAct(lf_pointAt(0, 0, now, 0));
+        parked.phase = ActPhase::Parked;
+        lf_takeEvents();
+        lf_activateAct(parked);
+        const Events events = lf_takeEvents();
+        EXPECT_TRUE(lf_sent(events, EventId::NavLightsSet, nav ? 1 : 0));
+        EXPECT_TRUE(lf_sent(events, EventId::BeaconLightsSet, 0));
+        EXPECT_FALSE(lf_sent(events, EventId::BeaconLightsSet, 1));
+    }
+    for (const auto& [height, cabin] : {std::pair{2000.0, 1U}, std::pair{1999.0, 0U}}) {
+        SCOPED_TRACE(height);
+        Act flying = lf_flying(Large, fieldFt + height, height);
+        lf_takeEvents();
+        lf_activateAct(flying);
+        const Events events = lf_takeEvents();
+        EXPECT_TRUE(lf_sent(events, EventId::CabinLightsSet, cabin));
+        EXPECT_FALSE(lf_sent(events, EventId::CabinLightsSet, 1 - cabin));
+    }
+    navLightsWhileParkedPar.value = navWhileParked;
+    simConnectDisabled = disabled;
+}
+
+// ---- a departure seen from the air: on to its first airborne point
+
+TEST_F(FlightTest, TheFirstAirbornePointBecomesTheNextTarget)
+{
+    Act a = lf_flying(Large, fieldFt + 300, 300);
+    a.track.push_back(lf_pointAt(300, 0, now + 1000, 140));
+    a.track.push_back(lf_air(600, now + 2000, 150, fieldFt + 800, 1500));
+    EXPECT_FALSE(a.skipToAirbornePoint(4)) << "no fourth point";
+    EXPECT_FALSE(a.skipToAirbornePoint(2)) << "the second point is on the ground";
+    ASSERT_EQ(a.track.size(), 3U);
+    ASSERT_TRUE(a.skipToAirbornePoint(3));
+    ASSERT_EQ(a.track.size(), 2U);
+    EXPECT_TRUE(a.track[1].airborne);
+    EXPECT_NEAR(a.segmentBearing, 0, 1e-9);
+    EXPECT_GT(a.latStep, 0);
+    EXPECT_GT(a.altitudeStep, 0);
+}
 
 // ---- the lift-off
 
@@ -65,13 +144,20 @@ TEST_F(FlightTest, TheRotationTurnsTheNoseOneStepATick)
     EXPECT_FALSE(a.onGround);
 }
 
-TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
+// Lifted off at 145 kt 900 ft above the ground, to climb half a foot a tick.
+Act lf_liftingOff()
 {
     Act a = lf_rolling(Large, 145);
     a.track.push_back(lf_air(200, 1500, 150, 400, 2000));
     a.heightAboveGround = 900;
     a.tookOff();
     a.altitudeStep = 0.5;
+    return a;
+}
+
+TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
+{
+    Act a = lf_liftingOff();
     lf_takeEvents();
     std::vector<double> gains;
     int airborneAt = 0;
@@ -99,6 +185,27 @@ TEST_F(FlightTest, TheClimbOutGainsHeightInStagesAndEndsAtClimbPitch)
     EXPECT_LE(a.pose.pitch, a.climbPitch);
     EXPECT_TRUE(lf_sent(events, EventId::ThrottleSet, throttleValues[3]));
     EXPECT_EQ(a.takeOffCountdown, 1);
+}
+
+// After the rotation the nose comes from the rotation pitch to the climb
+// pitch in the category's steps, an equal step a tick.
+TEST_F(FlightTest, TheClimbOutBringsTheNoseToTheClimbPitchInEqualSteps)
+{
+    Act a = lf_liftingOff();
+    while (a.takeOffCountdown > 1)
+        a.stepVerticalAndAttitude();
+    ASSERT_NEAR(a.pose.pitch, a.rotationPitch, std::fabs(a.pitchStep) + 1e-9);
+    const double step = (a.climbPitch - a.rotationPitch) / a.climbPitchSteps;
+    int steps = 0;
+    while (a.pose.pitch > a.climbPitch && steps <= a.climbPitchSteps + 3) {
+        const double before = a.pose.pitch;
+        a.stepVerticalAndAttitude();
+        EXPECT_NEAR(a.pose.pitch - before, step, 1e-12) << steps;
+        ++steps;
+    }
+    // The rotation ends a step of its own short of its pitch.
+    EXPECT_GE(steps, a.climbPitchSteps);
+    EXPECT_LE(steps, a.climbPitchSteps + 2);
 }
 
 TEST_F(FlightTest, NoClimbOutEndsBelow800FeetAboveTheGround)

@@ -340,6 +340,49 @@ TEST(RouteChange, ATaxiingAircraftsNewRouteLetsItSearchAStand)
     stands.clear();
 }
 
+// Which taxi ends in a stand search: not one that started at a stand or in a
+// push back, unless towed; the search reaches 55 m for an arrival whose
+// reports stopped, else 20 m.
+TEST(StandSearch, TheGateByPreviousPhaseTowAndExtrapolation)
+{
+    const struct {
+        const char* name;
+        ActPhase previous;
+        bool towed;
+        int extrapolations;
+        bool landedHere;
+        double standMetres; // beyond the track's end
+        bool searched;
+    } cases[] = {{"AfterTaxi", ActPhase::Taxi, false, 0, false, 2, true},
+                 {"AfterLeavingAStand", ActPhase::Parked, false, 0, false, 2, false},
+                 {"AfterAPushBack", ActPhase::PushBackDone, false, 0, false, 2, false},
+                 {"TowedFromAStand", ActPhase::Parked, true, 0, false, 2, true},
+                 {"NarrowBeyond20m", ActPhase::Taxi, false, 0, false, 40, false},
+                 {"ExtrapolatingArrivalReaches55m", ActPhase::Taxi, false, 3, true, 40, true},
+                 {"ExtrapolatingNoArrivalStays20m", ActPhase::Taxi, false, 3, false, 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engineTicks = now;
+        stands.clear();
+        stands.push_back(standAt("A15", 1, lf_latLon(lf_pointAt(20 + c.standMetres, 0, now))));
+        stands.back().radius = 30.0 / 1852;
+        apfLoaded = true;
+        Act act = lf_groundAct(lf_pointAt(0, 0, now, 3));
+        act.previousPhase = c.previous;
+        act.towed = c.towed;
+        act.extrapolationCount = c.extrapolations;
+        act.landedHere = c.landedHere;
+        act.track.push_back(lf_pointAt(20, 0, now + 1300, 3));
+        TrackPoint still = lf_pointAt(20, 0, now + 1500, 0);
+        still.stationary = true;
+        act.track.push_back(still);
+        act.startSegment();
+        EXPECT_EQ(act.phase == ActPhase::TaxiToStand, c.searched);
+    }
+    apfLoaded = false;
+    stands.clear();
+}
+
 // A departure of the park airport whose records turn it round (the records
 // name the park airport as destination) keeps its route, by either code.
 TEST(RouteChange, ARecordTurningADepartureRoundKeepsItsRoute)
@@ -395,6 +438,35 @@ TEST_F(LeaveStand, ReportsAtTheStandCountOnlyWhenTheyMoveThreeMetresAway)
     EXPECT_TRUE(lf_checkStandApproach(act(), beyond));
     EXPECT_TRUE(act().leavingStand);
     EXPECT_FALSE(beyond.stationary);
+}
+
+// A heading correction left from the way in does not swing the nose of a
+// straight push (runUntilPushedBack holds the nose still).
+TEST_F(LeaveStand, APushBackForgetsTheHeadingCorrectionOfTheWayIn)
+{
+    act().headingCorrection = true;
+    act().segmentBearing = 127.5 * degToRad;
+    reportMovingTo(-40);
+    lf_runTicks(2);
+    ASSERT_EQ(act().phase, ActPhase::PushBack);
+    runUntilPushedBack();
+    EXPECT_NEAR(lf_headingDeg(act()), 0, 0.5);
+}
+
+// On its way in, a report outside the stand circle: it taxies on.
+TEST_F(LeaveStand, AReportOutsideTheStandCircleEndsTheWayIn)
+{
+    act().phase = ActPhase::TaxiToStand;
+    act().previousPhase = ActPhase::Taxi;
+    TrackPoint inside = lf_pointAt(-80, 0, now + 100, 5);
+    EXPECT_FALSE(lf_checkStandApproach(act(), inside));
+    EXPECT_EQ(act().phase, ActPhase::TaxiToStand);
+    TrackPoint outside = lf_pointAt(-90, 0, now + 300, 5);
+    outside.stationary = true;
+    EXPECT_TRUE(lf_checkStandApproach(act(), outside));
+    EXPECT_EQ(act().phase, ActPhase::Taxi);
+    EXPECT_EQ(act().previousPhase, ActPhase::TaxiToStand);
+    EXPECT_FALSE(outside.stationary);
 }
 
 TEST_F(LeaveStand, AReportFarFromTheStandRemovesTheParkedAct)

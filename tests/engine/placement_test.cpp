@@ -51,6 +51,26 @@ protected:
         acts.reserve(8);
     }
 
+    // Moving 3 km east of the airport, away from the stands: its second
+    // report lies 500 ft ahead at a bearing of 0.5 rad, 10 s later.
+    static Act& lf_movingAway()
+    {
+        TrackPoint p = lf_point(15, 90);
+        const LatLon start = lf_eastOfAirport(3000);
+        p.lat = start.lat;
+        p.lon = start.lon;
+        p.dueTick = engineTicks;
+        acts.push_back(lf_act(20001, 1700000000.0, p));
+        Act& act = acts.back();
+        TrackPoint q = p;
+        const LatLon next = gf_destinationPoint(start, 0.5, 500);
+        q.lat = next.lat;
+        q.lon = next.lon;
+        q.dueTick += 1000;
+        act.track.push_back(q);
+        return act;
+    }
+
     // Standing at the position: two reports there, the second due 30 s later.
     static Act& lf_standingAt(const LatLon& at)
     {
@@ -167,19 +187,7 @@ TEST_F(Placement, StandingStillAwayFromAnyStandWaitsForItsNextReport)
 
 TEST_F(Placement, AMovingAircraftAwayFromTheStandsTaxies)
 {
-    TrackPoint p = lf_point(15, 90);
-    const LatLon start = lf_eastOfAirport(3000);
-    p.lat = start.lat;
-    p.lon = start.lon;
-    p.dueTick = engineTicks;
-    acts.push_back(lf_act(20001, 1700000000.0, p));
-    Act& act = acts.back();
-    TrackPoint q = p;
-    const LatLon next = gf_destinationPoint(start, 0.5, 500);
-    q.lat = next.lat;
-    q.lon = next.lon;
-    q.dueTick += 1000;
-    act.track.push_back(q);
+    Act& act = lf_movingAway();
     lf_creationGate(act);
     ASSERT_EQ(act.simState, SimState::Creating);
     EXPECT_EQ(act.phase, ActPhase::Taxi);
@@ -219,6 +227,16 @@ TEST_F(Placement, AnAircraftThatWaitedStartsAtItsLatestDuePoint)
     act.startAtPresentReport();
     EXPECT_EQ(act.track.size(), 2U) << "the last point is never passed";
     engineTicks -= 1250;
+}
+
+// A new object for a livery change keeps the nose where the old one had it.
+TEST_F(Placement, ARecreatedAircraftKeepsItsHeading)
+{
+    Act& act = lf_movingAway();
+    act.headingBeforeRecreate = 2.0;
+    lf_creationGate(act);
+    ASSERT_EQ(act.simState, SimState::Creating);
+    EXPECT_DOUBLE_EQ(act.pose.heading, 2.0) << "not towards its second point";
 }
 
 struct PitchCase {

@@ -2,23 +2,29 @@
 // removal does in each state, who frees a stand, the parking maximum, the
 // renewal's live parked aircraft and their average parked time.
 #include "engine/callsign_search.h"
+#include "engine/creation_drops.h"
 #include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "engine/parked_time.h"
 #include "engine/removals.h"
 #include "engine/stand_occupancy.h"
+#include "engine/user_collisions.h"
 #include "engine_records.h"
+#include "foundation/geodesy.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
 #include "shell/main_window.h"
+#include "shell/user_position_copy.h"
 #include "simlink/queues.h"
 #include "support/stand_at.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <tuple>
 
 namespace apv::test {
 namespace {
@@ -63,7 +69,7 @@ protected:
         statics.push_back(s);
         return statics.back();
     }
-    static CreationRequest lf_request(std::int32_t hexId, const std::string& callsign)
+    static CreationRequest lf_request(std::uint32_t hexId, const std::string& callsign)
     {
         CreationRequest r;
         r.hexId = hexId;
@@ -219,6 +225,104 @@ INSTANTIATE_TEST_SUITE_P(
                       MaxParkCase{"LiveAndStaticsBothOverTheMaximum", 2, 2, 1, 0, 1, 1},
                       MaxParkCase{"MaximumZeroRemovesOnlyStatics", 0, 2, 1, 0, 0, 1}));
 
+TEST_F(Removals, OverTheMaximumTheLiveAircraftParkedLongestGoes)
+{
+    mainWindow.maxPark = 2;
+    lf_parked(20001, 1, 10);
+    lf_parked(20002, 2, 40); // the longest
+    lf_parked(20003, 1, 20);
+    lf_checkMaxPark(0);
+    for (const Act& a : acts)
+        EXPECT_EQ(a.simState == SimState::Removing, a.hexId == 20002) << a.hexId;
+}
+
+// INITIAL_LOAD_ONLY keeps the live parked aircraft, the statics still make
+// room; RT_PARKTRAFFIC_ONLY leaves both alone.
+TEST_F(Removals, TheParkingMaximumFollowsTheTwoSettings)
+{
+    mainWindow.maxPark = 1;
+    for (const auto& [initialLoadOnly, rtOnly, liveGoes, staticGoes] :
+         {std::tuple{true, false, false, true}, std::tuple{false, true, false, false}}) {
+        SCOPED_TRACE(initialLoadOnly);
+        initialLoadOnlyPar.value = initialLoadOnly;
+        rtParkTrafficOnlyPar.value = rtOnly;
+        lf_parked(20001, 1, 10);
+        lf_parked(20002, 2, 40);
+        lf_static(1, SimState::InSim);
+        lf_checkMaxPark(1);
+        EXPECT_EQ(std::count_if(acts.begin(), acts.end(), [](const Act& a) { return a.simState == SimState::Removing; }),
+                  liveGoes ? 1 : 0);
+        EXPECT_EQ(statics[0].simState == SimState::Removing, staticGoes);
+        acts.clear();
+        statics.clear();
+    }
+    initialLoadOnlyPar.value = false;
+    rtParkTrafficOnlyPar.value = false;
+}
+
+// A taxiing aircraft takes a static off its stand within 1.1 times their two
+// half spans, not beyond.
+TEST_F(Removals, ALiveAircraftRemovesAStaticWithinATenthMoreThanTheHalfSpans)
+{
+    for (const auto& [share, removed] : {std::pair{1.09, true}, std::pair{1.11, false}}) {
+        SCOPED_TRACE(share);
+        AiAircraft& parked = lf_static(1, SimState::InSim, 1);
+        parked.halfSpan = 0.01;
+        parked.standPosition = stands[0].position;
+        Act& live = lf_actIn(SimState::InSim);
+        live.halfSpan = 0.01;
+        const LatLon at = gf_destinationPoint(stands[0].position, 0, share * 0.02 * 6076.11549);
+        live.pose.latitude = at.lat;
+        live.pose.longitude = at.lon;
+        EXPECT_EQ(live.removeForCollisionWithLive(parked), removed);
+        EXPECT_EQ(parked.simState == SimState::Removing, removed);
+        acts.clear();
+        statics.clear();
+    }
+}
+
+// The statics are looked at only when the user aircraft has moved since.
+TEST_F(Removals, NoStaticIsRemovedWhileTheUserStandsStill)
+{
+    UserPosition u;
+    u.latitude = stands[0].position.lat;
+    u.longitude = stands[0].position.lon;
+    gf_setUserPositionCopy(u);
+    lastUserStaticCheckPosition = stands[0].position;
+    AiAircraft& parked = lf_static(1, SimState::InSim, 1);
+    parked.halfSpan = 0.01;
+    parked.standPosition = stands[0].position;
+    gf_removeCollidingWithUser();
+    EXPECT_EQ(parked.simState, SimState::InSim);
+    lastUserStaticCheckPosition = {};
+    gf_removeCollidingWithUser();
+    EXPECT_EQ(parked.simState, SimState::Removing);
+    gf_setUserPositionCopy({});
+}
+
+// An aircraft on the ground in the line of the user aircraft goes while the
+// user flies below 500 ft above the ground.
+TEST_F(Removals, AGroundAircraftAheadGoesWhileTheUserIsBelow500Feet)
+{
+    for (const auto& [feet, removed] : {std::pair{499.0, true}, std::pair{500.0, false}}) {
+        SCOPED_TRACE(feet);
+        UserPosition u;
+        u.latitude = 50.0;
+        u.longitude = 8.5;
+        u.heading = 0;
+        u.altitudeAboveGround = feet;
+        gf_setUserPositionCopy(u);
+        Act& act = lf_actIn(SimState::InSim);
+        act.onGround = true;
+        const LatLon ahead = gf_destinationPoint({50.0, 8.5}, 0, 0.5 * 6076.11549);
+        act.pose.latitude = ahead.lat;
+        act.pose.longitude = ahead.lon;
+        EXPECT_EQ(gf_removeNearUserAircraft(act), removed);
+        acts.clear();
+    }
+    gf_setUserPositionCopy({});
+}
+
 TEST_F(Removals, TheMaximumRemovesTheStaticParkedEarliestAcrossTheWeeksWrap)
 {
     currentHh = hh{1, 2}; // Monday 01:00
@@ -318,6 +422,56 @@ TEST_F(Removals, AStaticTwinOfALiveAircraftOnTheGroundGoes)
     gf_removeStaticTwinOfLive(live);
     EXPECT_EQ(statics[0].simState, SimState::Creating) << "one not in the simulator is passed over";
     EXPECT_EQ(statics[1].simState, SimState::Removing);
+}
+
+// The twin found by its callsign followed by "*".
+TEST_F(Removals, AStaticTwinIsFoundByTheCallsignWithAStar)
+{
+    Act& live = lf_actIn(SimState::InSim, 20001, 600);
+    live.onGround = true;
+    live.callsign = "DLH4AB";
+    lf_static(41, SimState::InSim).callsign = "DLH4A*";
+    lf_static(42, SimState::InSim).callsign = "DLH4AB*";
+    gf_removeStaticTwinOfLive(live);
+    EXPECT_EQ(statics[0].simState, SimState::InSim);
+    EXPECT_EQ(statics[1].simState, SimState::Removing);
+}
+
+// A static whose identity a new live aircraft carries is replaced: the same
+// hex id (a static of the parked traffic), the same registration, or a
+// callsign coupled with the static's (also the ghost's without its '_').
+TEST_F(Removals, AStaticIsReplacedByALiveAircraftOfItsIdentity)
+{
+    const struct {
+        const char* name;
+        std::function<void(Act&, AiAircraft&)> arrange;
+        bool replaced;
+    } cases[] = {
+        {"NothingShared", [](Act&, AiAircraft&) {}, false},
+        {"SameHexIdOfParkedTraffic", [](Act& a, AiAircraft& s) { s.fromPt = true; s.planId = a.hexId; }, true},
+        {"SameHexIdOfALearntStatic", [](Act& a, AiAircraft& s) { s.planId = a.hexId; }, false},
+        {"SameRegistration", [](Act& a, AiAircraft& s) { a.registration = s.registration = "D-AIAB"; }, true},
+        {"CallsignIsTheStaticsFirst", [](Act& a, AiAircraft& s) { a.callsign = s.callsign1 = "DLH4AB"; }, true},
+        {"CallsignIsTheStaticsSecond", [](Act& a, AiAircraft& s) { a.callsign = s.callsign2 = "LH4AB"; }, true},
+        {"SecondCallsignIsTheStatics", [](Act& a, AiAircraft& s) { a.callsign2 = s.callsign1 = "LH4AB"; }, true},
+        {"GhostOfTheStaticsCallsign", [](Act& a, AiAircraft& s) { a.callsign = "DLH4AB_"; s.callsign1 = "DLH4AB"; },
+         true},
+        {"NotInTheSimulator", [](Act& a, AiAircraft& s) {
+             a.registration = s.registration = "D-AIAB";
+             s.simState = SimState::Creating;
+         }, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Act& live = lf_actIn(SimState::InSim, 20001, 600);
+        live.callsign = "KLM1";
+        AiAircraft& parked = lf_static(41, SimState::InSim);
+        parked.callsign1 = "KLM41";
+        c.arrange(live, parked);
+        const std::string trimmed = live.callsign.substr(0, live.callsign.size() - 1);
+        EXPECT_EQ(gf_replaceBySameIdentity(live, trimmed, true, parked), c.replaced);
+        acts.clear();
+        statics.clear();
+    }
 }
 
 } // namespace

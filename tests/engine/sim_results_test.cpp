@@ -10,6 +10,7 @@
 #include "engine_records.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
+#include "parking/parking_plan.h"
 #include "parking/stands.h"
 #include "simlink/livery_reports.h"
 #include "simlink/queues.h"
@@ -76,6 +77,41 @@ TEST_F(SimResults, AnObjectNoActClaimsIsRemoved)
     EXPECT_EQ(objectIdsToRemove, (std::deque<std::uint32_t>{500, 501, 502}));
     EXPECT_EQ(lf_waiting(), 0U);
     EXPECT_EQ(inSim.objectId, 600U);
+}
+
+// No static is planned where a live aircraft stands: its stand's entries go
+// when it is bound, the others stay.
+TEST_F(SimResults, BindingAParkedActRemovesThePlanEntriesOfItsStand)
+{
+    Act& act = lf_creating(20001);
+    act.phase = ActPhase::Parked;
+    act.standId = 5;
+    ParkingPlanEntry onIt;
+    onIt.standId = 5;
+    ParkingPlanEntry elsewhere;
+    elsewhere.standId = 6;
+    parkingPlan = {onIt, elsewhere, onIt};
+    lf_result(SimResultKind::LiveCreated, 500, 20001);
+    ASSERT_EQ(parkingPlan.size(), 1U);
+    EXPECT_EQ(parkingPlan[0].standId, 6);
+    parkingPlan.clear();
+}
+
+// The simulator's static centre of gravity is believed from 1 to 35 ft.
+TEST_F(SimResults, TheCentreOfGravityIsKeptFromOneTo35Feet)
+{
+    for (const auto& [feet, kept] : {std::pair{0.99, false}, std::pair{1.0, true}, std::pair{35.0, true},
+                                     std::pair{35.1, false}}) {
+        SCOPED_TRACE(feet);
+        Act& act = lf_creating(20001, 500);
+        act.simState = SimState::InSim;
+        act.staticCgHeight = 7;
+        gf_pushSimResult({500, 0, 0, SimResultKind::StaticCg, feet, 0});
+        gf_processSimResults();
+        EXPECT_DOUBLE_EQ(act.staticCgHeight, kept ? feet : 7.0);
+        acts.clear();
+    }
+    EXPECT_NE(log().find("static CG 35.1ft wrong?"), std::string::npos) << log();
 }
 
 TEST_F(SimResults, ARefusedObjectIdIsNeitherBoundNorWaitedFor)

@@ -8,6 +8,7 @@
 #include "app/live_removal.h"
 #include "engine/creation_gate.h"
 #include "engine/removals.h"
+#include "engine/user_collisions.h"
 #include "foundation/geodesy.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"

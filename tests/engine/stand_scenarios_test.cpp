@@ -6,6 +6,7 @@
 
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
+#include "engine/user_collisions.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
 #include "refdata/dbase.h"

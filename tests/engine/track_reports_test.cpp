@@ -61,6 +61,14 @@ TrackPoint lf_pushReport(double trackDeg)
     return r;
 }
 
+// In the air on an approach, the nose to the north.
+void lf_approaching(Act& a)
+{
+    a.onGround = false;
+    a.phase = ActPhase::Airborne;
+    a.approachMode = true;
+}
+
 bool lf_removed(const Act& act) { return act.simState == SimState::Removing || act.erase; }
 
 class AddReport : public ::testing::TestWithParam<ReportCase> {
@@ -129,6 +137,47 @@ INSTANTIATE_TEST_SUITE_P(
                        EXPECT_EQ(a.track.back().lon, 179.99995);
                        EXPECT_TRUE(a.track.back().stationary);
                    }},
+        // On an approach: a report behind the nose is none to fly to.
+        ReportCase{"OnAnApproachAReportBehindTheOnlyPointIsDropped",
+                   [](Act& a) {
+                       lf_approaching(a);
+                       a.track.resize(1);
+                   },
+                   [](const Act&) { return lf_ahead(-100, 1500); },
+                   [](const Act& a) { EXPECT_EQ(a.track.size(), 1U); }},
+        ReportCase{"OnAnApproachAReportAheadOfTheOnlyPointIsQueued",
+                   [](Act& a) {
+                       lf_approaching(a);
+                       a.track.resize(1);
+                   },
+                   [](const Act&) { return lf_ahead(100, 1500); },
+                   [](const Act& a) { EXPECT_EQ(a.track.size(), 2U); }},
+        ReportCase{"OnAnApproachTwoBackPointsBeyondTheReportGo",
+                   [](Act& a) {
+                       lf_approaching(a);
+                       a.track.push_back(lf_ahead(150, 1400));
+                   },
+                   [](const Act&) { return lf_ahead(50, 1500); },
+                   [](const Act& a) {
+                       ASSERT_EQ(a.track.size(), 2U);
+                       EXPECT_EQ(a.track.back().lat, lf_ahead(50, 1500).lat);
+                   }},
+        ReportCase{"OnAnApproachOnlyTheBackPointBeyondTheReportGoes",
+                   [](Act& a) {
+                       lf_approaching(a);
+                       a.track.push_back(lf_ahead(150, 1400));
+                   },
+                   [](const Act&) { return lf_ahead(120, 1500); },
+                   [](const Act& a) {
+                       ASSERT_EQ(a.track.size(), 3U);
+                       EXPECT_EQ(a.track[1].lat, lf_ahead(100, 1300).lat);
+                   }},
+        ReportCase{"OnAnApproachASpeedUpAbove40KnotsIsLowered", lf_approaching,
+                   [](const Act&) { return lf_ahead(200, 1500, 60); },
+                   [](const Act& a) { EXPECT_EQ(a.track.back().groundSpeed, 10); }},
+        ReportCase{"OnAnApproachASpeedUpTo40KnotsStays", lf_approaching,
+                   [](const Act&) { return lf_ahead(200, 1500, 40); },
+                   [](const Act& a) { EXPECT_EQ(a.track.back().groundSpeed, 40); }},
         ReportCase{"InTheAirARepeatOfTheBackIsDropped",
                    [](Act& a) {
                        a.onGround = false;

@@ -196,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExtrapolationCase{"AStopStaysAStop", [](Act& a) { a.track.front().stationary = true; }, 10, 0, 3, true},
         ExtrapolationCase{"ParkedStaysAWeek", [](Act& a) { a.phase = ActPhase::Parked; }, 1, 0, 604800, true}));
 
-TEST(Extrapolation, AParkedActFreesItsStand)
+// It waits on its stand: the stand stays its own (only leaving it or its
+// removal frees it), but it is no longer seen approaching it.
+TEST(Extrapolation, AParkedActKeepsItsStand)
 {
     engineTicks = now;
     stands.clear();
@@ -207,7 +209,8 @@ TEST(Extrapolation, AParkedActFreesItsStand)
     gf_occupyStand(act, stands.back());
     act.approachedStand = true;
     act.extrapolateTrack(1);
-    EXPECT_FALSE(stands.back().occupied);
+    EXPECT_TRUE(stands.back().occupied);
+    EXPECT_EQ(stands.back().occupant, act.hexId);
     EXPECT_FALSE(act.approachedStand);
 }
 
