@@ -159,16 +159,9 @@ TEST_F(PlanSearch, AnOptionThatWouldTouchTheStaticNextDoorIsLeftOut)
 {
     for (const auto& [metres, planned] : {std::pair{30.0, false}, std::pair{40.0, true}}) {
         SCOPED_TRACE(metres);
-        stands.clear();
         statics.clear();
         parkingPlan.clear();
-        for (int i = 0; i < 2; ++i) {
-            Stand& s = stands.emplace_back(fmt::format("S{}", i + 1), StandOptions{},
-                                           offsetMetres(airportPoint, metres * i), 0.5, 25, false, false, false);
-            s.id = i + 1;
-        }
-        stands[0].adjacent = {2};
-        stands[1].adjacent = {1};
+        twoStandsApart(metres);
         addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {20}));
         staticInSim(2, "DLH", "A320", "DLH9ZZ*", {2, 18});
         fill(1);
