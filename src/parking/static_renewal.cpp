@@ -57,8 +57,7 @@ void lf_stay(const AiAircraft& parked)
 
 bool lf_namedBy(const ParkingPlanEntry& entry, const AiAircraft& parked)
 {
-    return (!entry.callsign.empty() && gf_equalsWithStar(entry.callsign, parked.callsign)) ||
-           (!entry.coupledCallsign.empty() && gf_equalsWithStar(entry.coupledCallsign, parked.callsign));
+    return gf_namesStatic(entry.callsign, entry.coupledCallsign, parked);
 }
 
 // The static parked strictly before the entry's aircraft.
@@ -146,7 +145,7 @@ void lf_applyParkTrafficChanges(bool ptOnlyChanged, AiAircraft& parked, hh now)
         return;
     const auto entry = std::find_if(parkingPlan.begin(), parkingPlan.end(), [&](const ParkingPlanEntry& e) {
         return e.standId == static_cast<std::int32_t>(parked.standId) ||
-               (!e.callsign.empty() && gf_equalsWithStar(e.callsign, parked.callsign));
+               gf_namesStatic(e.callsign, "", parked);
     });
     if (entry == parkingPlan.end())
         return;
@@ -227,14 +226,7 @@ bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& ca
     if (!gf_optionUsable(option) || option.day != now.day || option.callsign != callsign ||
         !gf_sameAirlineType(option, stayer))
         return false;
-    const hh next = gf_nextHalfHour(now);
-    if (next.day == now.day) {
-        stayer.leavesNext = !option.halfHours.test(next.halfHour);
-        return true;
-    }
-    stayer.leavesNext = std::none_of(stand.options.begin(), stand.options.end(), [&](const StandOption& o) {
-        return gf_optionUsable(o) && o.day == next.day && gf_sameAirlineType(o, stayer) && o.halfHours.test(0);
-    });
+    stayer.leavesNext = !gf_staysNext(stand, option, now);
     return true;
 }
 
