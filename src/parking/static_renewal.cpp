@@ -94,6 +94,18 @@ bool lf_optionsKeep(const Stand& stand, const AiAircraft& parked, hh now)
     });
 }
 
+// A staying static that goes after all leaves by the one path of the listed
+// statics; one already on its way out is passed over.
+void lf_listAndRemoveStayer(const StayingStatic& stayer)
+{
+    const auto found = std::find_if(statics.begin(), statics.end(), [&](const AiAircraft& s) {
+        return s.standId == static_cast<std::uint32_t>(stayer.standId) && s.callsign == stayer.callsign &&
+               s.simState == SimState::InSim;
+    });
+    if (found != statics.end())
+        gf_listAndRemoveStatic(*found);
+}
+
 void lf_planStandsOf(const std::vector<std::int32_t>& standIds)
 {
     for (const std::int32_t id : standIds)
@@ -103,14 +115,9 @@ void lf_planStandsOf(const std::vector<std::int32_t>& standIds)
 
 } // namespace
 
-void gf_listStatic(const AiAircraft& parked)
-{
-    staticsToRemove.push_back({parked.callsign, static_cast<std::int32_t>(parked.standId)});
-}
-
 void gf_listAndRemoveStatic(AiAircraft& parked)
 {
-    gf_listStatic(parked);
+    staticsToRemove.push_back({parked.callsign, static_cast<std::int32_t>(parked.standId)});
     gf_removeAct(parked);
 }
 
@@ -157,7 +164,7 @@ void lf_applyParkTrafficChanges(bool ptOnlyChanged, AiAircraft& parked, hh now)
     parkingPlan.erase(entry);
 }
 
-bool lf_checkAdjacentPlanned(const AiAircraft& parked, std::int32_t neighbourId, hh now)
+bool lf_checkAdjacentPlanned(AiAircraft& parked, std::int32_t neighbourId, hh now)
 {
     const Stand* neighbour = gf_standWithId(static_cast<std::uint32_t>(neighbourId));
     if (neighbour == nullptr)
@@ -170,7 +177,7 @@ bool lf_checkAdjacentPlanned(const AiAircraft& parked, std::int32_t neighbourId,
     if (entry == parkingPlan.end())
         return false;
     if (lf_parkedEarlier(parked, *entry, now)) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
     } else {
         lf_stay(parked);
         parkingPlan.erase(entry);
@@ -186,7 +193,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
         return !callsign.empty() && liveTrafficCallsigns.count(callsign) > 0;
     };
     if (flies(parked.callsign1) || flies(parked.callsign2)) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
         return;
     }
     const auto onStand = std::find_if(parkingPlan.begin(), parkingPlan.end(), [&](const ParkingPlanEntry& e) {
@@ -197,7 +204,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
             lf_stay(parked);
             parkingPlan.erase(onStand);
         } else if (lf_parkedEarlier(parked, *onStand, now)) {
-            gf_listStatic(parked);
+            gf_listAndRemoveStatic(parked);
         } else {
             lf_stay(parked);
             parkingPlan.erase(onStand);
@@ -206,7 +213,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
     }
     const Stand* stand = gf_standWithId(parked.standId);
     if (stand == nullptr) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
         return;
     }
     // A copy: a settled neighbour erases a plan entry, never a stand.
@@ -217,7 +224,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
     if (lf_optionsKeep(*stand, parked, now))
         lf_stay(parked);
     else
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
 }
 
 bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& callsign, const Stand& stand,
@@ -251,17 +258,7 @@ void lf_markLeavingStatics(hh now)
 
 void lf_removeListedStatics()
 {
-    while (!staticsToRemove.empty()) {
-        const StaticRemoval removal = std::move(staticsToRemove.back());
-        staticsToRemove.pop_back();
-        const auto found = std::find_if(statics.begin(), statics.end(), [&](const AiAircraft& s) {
-            return s.standId == static_cast<std::uint32_t>(removal.standId) && s.callsign == removal.callsign &&
-                   (s.simState == SimState::InSim || s.simState == SimState::Removing);
-        });
-        // One already on its way out is passed over.
-        if (found != statics.end() && found->simState == SimState::InSim)
-            gf_removeAct(*found);
-    }
+    // Each listed static left when it was listed; what is left is the controls.
     if (!parkingPlan.empty())
         gf_disableParkingControls();
 }
@@ -280,11 +277,6 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
     parkingPlan.clear();
     gf_startPlanMarks();
 
-    if (ptOnlyChanged)
-        for (const AiAircraft& parked : statics)
-            if (!parked.fromPt && parked.simState == SimState::InSim)
-                gf_listStatic(parked);
-
     const int wanted = gf_wantedStatics();
     gf_collectLiveStayers();
     if (!rtParkTrafficOnlyPar.value && wanted > 0 && lf_count(liveStayers.size()) > wanted) {
@@ -299,7 +291,18 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
         liveStands.push_back(stayer.standId);
     lf_planStandsOf(liveStands);
 
-    if (gf_fetchParkedTraffic()) {
+    const bool fetched = gf_fetchParkedTraffic();
+    if (!fetched && rtParkTrafficOnlyPar.value) {
+        // Nothing is known of the parked traffic: the statics stay as they are.
+        gf_sortPlanByAgeDescending();
+        return;
+    }
+    // A toggle of RT_PARKTRAFFIC_ONLY takes the learnt statics away.
+    if (ptOnlyChanged)
+        for (AiAircraft& parked : statics)
+            if (!parked.fromPt && parked.simState == SimState::InSim)
+                gf_listAndRemoveStatic(parked);
+    if (fetched) {
         lf_planParkedTraffic();
         // By index: a removal never moves a static, but keep no reference across the walk.
         for (std::size_t i = 0; i < statics.size(); ++i)
@@ -312,11 +315,6 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             lf_removeListedStatics();
             return;
         }
-    } else if (rtParkTrafficOnlyPar.value) {
-        // Nothing is known of the parked traffic: the statics stay as they are.
-        staticsToRemove.clear();
-        gf_sortPlanByAgeDescending();
-        return;
     }
 
     const int present = lf_count(liveStayers.size() + parkingPlan.size() + stayingStatics.size());
@@ -337,7 +335,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             continue;
         parkingPlan.push_back({0, gf_halfHoursSince(s.parkedHh, now), s.airline, s.type, s.standId, s.callsign1,
                                s.callsign2, s.registration, false, false});
-        staticsToRemove.push_back({s.callsign, s.standId});
+        lf_listAndRemoveStayer(s);
     }
     std::erase_if(stayingStatics, [](const StayingStatic& s) { return s.leavesNext; });
 
@@ -348,8 +346,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             parkingPlan.pop_back();
             continue;
         }
-        const StayingStatic& first = stayingStatics.back();
-        staticsToRemove.push_back({first.callsign, first.standId});
+        lf_listAndRemoveStayer(stayingStatics.back());
         stayingStatics.pop_back();
     }
     if (!initialLoadOnlyPar.value) {

@@ -208,6 +208,19 @@ TEST_F(Renewal, StayingStaticsAreSortedByAgeAcrossTheWeeksWrap)
     EXPECT_EQ(order, (std::vector<hh>{{1, 1}, {1, 0}, {7, 47}, {6, 10}}));
 }
 
+// A static that goes leaves when it is listed: no later step of the renewal
+// keeps it as well, whatever the order of the steps.
+TEST_F(Renewal, AStaticTakenAwayByAParkTrafficOnlyToggleIsNotKeptAsWell)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    gf_adjustStaticParking(true);
+    EXPECT_EQ(statics[0].simState, SimState::Removing);
+    EXPECT_TRUE(stayingStatics.empty()) << "gone, not staying";
+    EXPECT_EQ(staticsToRemove.size(), 1U);
+    EXPECT_EQ(objectIdsToRemove.size(), 1U);
+}
+
 TEST_F(Renewal, AParkTrafficOnlyToggleWithoutParkedTrafficRemovesNothing)
 {
     addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
