@@ -19,7 +19,6 @@ namespace apv {
 
 namespace {
 
-constexpr int defaultParkingPercentage = 30;
 // The range the automatic range takes at the airport.
 constexpr double airportRangeNm = 10.0;
 

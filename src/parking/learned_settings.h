@@ -5,6 +5,10 @@
 
 namespace apv {
 
+// The parking percentage of an airport that has no learned file, or whose
+// learned file does not say.
+inline constexpr int defaultParkingPercentage = 30;
+
 // Takes over every per-airport setting the file holds (clamped to the
 // setting's bounds), shows it in its control and logs it as read.
 void lf_readLearnedSettings(const pugi::xml_node& document);

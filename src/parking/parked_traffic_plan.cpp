@@ -74,7 +74,7 @@ bool lf_replanPtStatic(Stand& stand, const ParkedRecord& record, [[maybe_unused]
         return false;
     // The record's own aircraft, settled by the renewal, also while it is
     // still on its way into the simulator.
-    if (gf_equalsWithStar(record.callsign, parked.callsign))
+    if (gf_namesStatic(record.callsign, "", parked))
         return false;
     if (parked.simState != SimState::InSim) {
         // Still on its way into the simulator: its result would make it InSim

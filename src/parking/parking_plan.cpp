@@ -37,7 +37,6 @@ namespace {
 constexpr std::size_t stayingRoom = 256;
 constexpr std::size_t liveStayersRoom = 64;
 
-std::string lf_hoursText(int halfHours) { return gf_numberText(static_cast<float>(halfHours) * 0.5f + 0.5f); }
 
 } // namespace
 
@@ -53,11 +52,13 @@ void gf_sortPlanByAgeDescending()
                      [](const ParkingPlanEntry& a, const ParkingPlanEntry& b) { return a.age > b.age; });
 }
 
+std::string gf_hoursText(int halfHours) { return gf_numberText(static_cast<float>(halfHours) * 0.5f + 0.5f); }
+
 hh lf_logDayLine()
 {
     const hh now = currentHh.load();
     gf_log(fmt::format("\n{} (utc) It is day {} ({}), {} hours", gf_clockText(), now.day, gf_dayName(now.day),
-                       lf_hoursText(now.halfHour)));
+                       gf_hoursText(now.halfHour)));
     return now;
 }
 
@@ -134,7 +135,7 @@ void gf_startStaticParking()
     } else {
         const long percent = stands.empty() ? 0 : std::lround(size * 100.0 / static_cast<double>(stands.size()));
         gf_log(fmt::format("{} positions ({}% vs wanted {}%, with Max fit={} hours)\n", size, percent,
-                           parkingPercentagePar.value, lf_hoursText(maxFitPar.value)));
+                           parkingPercentagePar.value, gf_hoursText(maxFitPar.value)));
     }
     gf_sortPlanByAgeDescending();
     gf_disableParkingControls();

@@ -38,6 +38,8 @@ void gf_startPlanMarks();
 
 // Logs the day line of a plan and returns currentHh.
 hh lf_logDayLine();
+// Half hours as the hours the log shows: 0 is "0.5", 20 is "10.5".
+std::string gf_hoursText(int halfHours);
 
 // Stable, so that equal ages keep the order in which they were planned.
 void gf_sortPlanByAgeAscending();

@@ -11,6 +11,7 @@
 #include "livetraffic/aircraft_base.h"
 #include "parking/stand_choice.h"
 #include "foundation/week_slot.h"
+#include "parking/static_creation.h"
 #include "parking/static_parking.h"
 #include "parking/stands.h"
 #include "refdata/lookups.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr std::size_t candidateRoom = 512;
 constexpr std::size_t usableRoom = 256;
 
-std::string lf_hoursText(int halfHours) { return gf_numberText(static_cast<float>(halfHours) * 0.5f + 0.5f); }
 
 int lf_plannedStands()
 {
@@ -57,12 +57,6 @@ bool lf_collidesNextDoor(const Stand& stand, const StandOption& option)
     return false;
 }
 
-bool lf_namesStatic(const StandOption& option, const AiAircraft& parked)
-{
-    return (!option.callsign.empty() && gf_equalsWithStar(option.callsign, parked.callsign)) ||
-           (!option.coupledCallsign.empty() && gf_equalsWithStar(option.coupledCallsign, parked.callsign));
-}
-
 // The option may not be planned in this computation.
 bool lf_refuse(const StandOption& option, const std::vector<ParkingCandidate>& found)
 {
@@ -83,23 +77,11 @@ bool lf_refuse(const StandOption& option, const std::vector<ParkingCandidate>& f
         return true;
     return std::any_of(statics.begin(), statics.end(), [&](const AiAircraft& s) {
         return s.fromPt && s.simState == SimState::InSim &&
-               (lf_namesStatic(option, s) || named(option.registration, s.registration));
+               (gf_namesStatic(option.callsign, option.coupledCallsign, s) || named(option.registration, s.registration));
     });
 }
 
 // Whether the aircraft stays under the option's callsign into the half hour after now.
-bool lf_staysNext(const Stand& stand, const StandOption& option, hh now)
-{
-    if (option.coupledCallsign.empty())
-        return true;
-    const hh next = gf_nextHalfHour(now);
-    if (next.day == now.day)
-        return option.halfHours.test(next.halfHour);
-    return std::any_of(stand.options.begin(), stand.options.end(), [&](const StandOption& o) {
-        return gf_optionUsable(o) && o.day == next.day && gf_sameAirlineType(o, option) && o.halfHours.test(0);
-    });
-}
-
 void lf_searchStand(Stand& stand, hh searched, hh now, bool soft, int offset, std::vector<ParkingCandidate>& batch,
                     const std::vector<ParkingCandidate>& found)
 {
@@ -124,7 +106,8 @@ void lf_searchStand(Stand& stand, hh searched, hh now, bool soft, int offset, st
                              ? usable.end()
                              : std::find_if(usable.begin(), usable.end(), [&](std::size_t i) {
                                    const StandOption& o = stand.options[i];
-                                   return lf_namesStatic(o, *here) && gf_sameAirlineType(o, *here);
+                                   return gf_namesStatic(o.callsign, o.coupledCallsign, *here) &&
+                                          gf_sameAirlineType(o, *here);
                                });
         if (own != usable.end())
             std::iter_swap(usable.begin(), own);
@@ -137,7 +120,7 @@ void lf_searchStand(Stand& stand, hh searched, hh now, bool soft, int offset, st
         return;
     }
     batch.push_back({chosen.airline, chosen.type, stand.id, offset, chosen.registration, chosen.callsign,
-                     chosen.coupledCallsign, lf_staysNext(stand, chosen, now)});
+                     chosen.coupledCallsign, chosen.coupledCallsign.empty() || gf_staysNext(stand, chosen, now)});
     stand.planAndBlockAdjacent();
 }
 
@@ -168,6 +151,16 @@ void lf_takeBatch(int wanted, int present, std::vector<ParkingCandidate>& batch,
 }
 
 } // namespace
+
+bool gf_staysNext(const Stand& stand, const StandOption& option, hh now)
+{
+    const hh next = gf_nextHalfHour(now);
+    if (next.day == now.day)
+        return option.halfHours.test(next.halfHour);
+    return std::any_of(stand.options.begin(), stand.options.end(), [&](const StandOption& o) {
+        return gf_optionUsable(o) && o.day == next.day && gf_sameAirlineType(o, option) && o.halfHours.test(0);
+    });
+}
 
 std::vector<ParkingPlanEntry>::const_iterator lf_findPlanEntryForOption(const std::vector<ParkingPlanEntry>& plan,
                                                                        const StandOption& option)
@@ -224,10 +217,10 @@ bool lf_findPositions(hh now, bool soft, int wanted, std::vector<ParkingCandidat
     const int grown = lf_plannedStands() - before;
     if (grown > 0)
         gf_log(fmt::format("{} {} position{} found, Max fit={} hours{}{}", grown, soft ? "soft" : "real",
-                           grown > 1 ? "s" : "", lf_hoursText(maxFitPar.value),
+                           grown > 1 ? "s" : "", gf_hoursText(maxFitPar.value),
                            weekPar.value ? std::string(", week") : fmt::format(", day {}", now.day),
-                           fmt::format(", hh:{} or {} hrs fit: {} hour", now.halfHour, lf_hoursText(now.halfHour),
-                                       lf_hoursText(offset))));
+                           fmt::format(", hh:{} or {} hrs fit: {} hour", now.halfHour, gf_hoursText(now.halfHour),
+                                       gf_hoursText(offset))));
     mainWindow.staticMark = soft && grown > 0;
     gf_invalidateRegion(parkingBand);
     return ok;

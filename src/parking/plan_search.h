@@ -5,6 +5,7 @@
 #include "foundation/week_slot.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_option.h"
+#include "parking/stands.h"
 
 #include <cstdint>
 #include <string>
@@ -31,6 +32,11 @@ extern int softFitReached;
 // Adds candidates of the learnt options to parkingPlan, present being the
 // aircraft that count already.
 void lf_fillPlan(hh now, int wanted, int present);
+// The aircraft of the option stays under its callsign into the half hour
+// after now: on now's day by the option's next half hour; across midnight
+// when the stand has an option of the next day, the same airline and type,
+// from slot 0. (Without a coupled callsign it stays whatever this says.)
+bool gf_staysNext(const Stand& stand, const StandOption& option, hh now);
 // Widens the offset until wanted stands are planned; false when MAX_FIT was
 // reached first.
 bool lf_findPositions(hh now, bool soft, int wanted, std::vector<ParkingCandidate>& batch,

@@ -53,9 +53,11 @@ std::string lf_apfUrl(const std::string& serverPath)
     return gf_airportDataBaseUrl(force2020) + serverPath;
 }
 
+std::string lf_downloadFailedText(const std::string& url) { return fmt::format("failed to download: \"{}\"", url); }
+
 std::string lf_downloadFailed(const std::string& url)
 {
-    std::string text = fmt::format("failed to download: \"{}\"", url);
+    std::string text = lf_downloadFailedText(url);
     gf_log(text);
     return text;
 }
@@ -192,11 +194,12 @@ std::optional<DownloadedCopy> lf_downloadApfCopy(const std::string& serverPath)
 
 std::string lf_downloadApf(const std::string& serverPath, const std::filesystem::path& localPath)
 {
-    const std::string url = lf_apfUrl(serverPath);
-    std::optional<DownloadedCopy> copy = gf_downloadCopy(url);
-    if (copy && copy->moveTo(localPath))
+    std::optional<DownloadedCopy> copy = lf_downloadApfCopy(serverPath);
+    if (!copy)
+        return lf_downloadFailedText(lf_apfUrl(serverPath)); // logged by the download
+    if (copy->moveTo(localPath))
         return {};
-    return lf_downloadFailed(url);
+    return lf_downloadFailed(lf_apfUrl(serverPath));
 }
 
 } // namespace apv

@@ -10,6 +10,7 @@
 #include "foundation/strings.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/app_links.h"
+#include "parking/learned_settings.h"
 #include "parking/learned_stand_file.h"
 #include "parking/park_airports.h"
 #include "parking/park_airports_write.h"
@@ -35,7 +36,6 @@ namespace apv {
 
 namespace {
 
-constexpr int defaultParkingPercentage = 30;
 const char* const towPrefix = "TOW ";
 
 void lf_logParameter(std::string_view key, const std::string& value)

@@ -1,11 +1,14 @@
 // Placing the plan's entries as static aircraft, and the number wanted.
 #include "parking/static_creation.h"
 
+#include "foundation/strings.h"
+
 #include "engine/aircraft_info.h"
 #include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "foundation/strings.h"
 #include "liveries/livery_matching.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
@@ -131,6 +134,12 @@ void gf_placeNextStatic()
     request.title = parked.liveryTitle;
     request.hexId = parked.hexId;
     staticCreationRequests.push_back(request);
+}
+
+bool gf_namesStatic(const std::string& callsign, const std::string& coupledCallsign, const AiAircraft& parked)
+{
+    return (!callsign.empty() && gf_equalsWithStar(callsign, parked.callsign)) ||
+           (!coupledCallsign.empty() && gf_equalsWithStar(coupledCallsign, parked.callsign));
 }
 
 int gf_wantedStatics()

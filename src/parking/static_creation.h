@@ -5,6 +5,7 @@
 #include "foundation/geodesy.h"
 
 #include <cstdint>
+#include <string>
 
 namespace apv {
 
@@ -15,5 +16,9 @@ AiAircraft gf_initStaticAircraft(AircraftInfo&& info, std::uint32_t standId, con
 // The statics wanted at the park airport by the parking percentage and the
 // custom maximum; the window shows it.
 int gf_wantedStatics();
+
+// A static's callsign is the callsign it was made from followed by '*': true
+// when the callsign or the coupled callsign (one not empty) names it so.
+bool gf_namesStatic(const std::string& callsign, const std::string& coupledCallsign, const AiAircraft& parked);
 
 } // namespace apv

@@ -58,8 +58,7 @@ void lf_stay(const AiAircraft& parked)
 
 bool lf_namedBy(const ParkingPlanEntry& entry, const AiAircraft& parked)
 {
-    return (!entry.callsign.empty() && gf_equalsWithStar(entry.callsign, parked.callsign)) ||
-           (!entry.coupledCallsign.empty() && gf_equalsWithStar(entry.coupledCallsign, parked.callsign));
+    return gf_namesStatic(entry.callsign, entry.coupledCallsign, parked);
 }
 
 // The static parked strictly before the entry's aircraft.
@@ -96,6 +95,18 @@ bool lf_optionsKeep(const Stand& stand, const AiAircraft& parked, hh now)
     });
 }
 
+// A staying static that goes after all leaves by the one path of the listed
+// statics; one already on its way out is passed over.
+void lf_listAndRemoveStayer(const StayingStatic& stayer)
+{
+    const auto found = std::find_if(statics.begin(), statics.end(), [&](const AiAircraft& s) {
+        return s.standId == static_cast<std::uint32_t>(stayer.standId) && s.callsign == stayer.callsign &&
+               s.simState == SimState::InSim;
+    });
+    if (found != statics.end())
+        gf_listAndRemoveStatic(*found);
+}
+
 void lf_planStandsOf(const std::vector<std::int32_t>& standIds)
 {
     for (const std::int32_t id : standIds)
@@ -105,14 +116,9 @@ void lf_planStandsOf(const std::vector<std::int32_t>& standIds)
 
 } // namespace
 
-void gf_listStatic(const AiAircraft& parked)
-{
-    staticsToRemove.push_back({parked.callsign, static_cast<std::int32_t>(parked.standId)});
-}
-
 void gf_listAndRemoveStatic(AiAircraft& parked)
 {
-    gf_listStatic(parked);
+    staticsToRemove.push_back({parked.callsign, static_cast<std::int32_t>(parked.standId)});
     gf_removeAct(parked);
 }
 
@@ -147,7 +153,7 @@ void lf_applyParkTrafficChanges(bool ptOnlyChanged, AiAircraft& parked, hh now)
         return;
     const auto entry = std::find_if(parkingPlan.begin(), parkingPlan.end(), [&](const ParkingPlanEntry& e) {
         return e.standId == static_cast<std::int32_t>(parked.standId) ||
-               (!e.callsign.empty() && gf_equalsWithStar(e.callsign, parked.callsign));
+               gf_namesStatic(e.callsign, "", parked);
     });
     if (entry == parkingPlan.end())
         return;
@@ -159,7 +165,7 @@ void lf_applyParkTrafficChanges(bool ptOnlyChanged, AiAircraft& parked, hh now)
     parkingPlan.erase(entry);
 }
 
-bool lf_checkAdjacentPlanned(const AiAircraft& parked, std::int32_t neighbourId, hh now)
+bool lf_checkAdjacentPlanned(AiAircraft& parked, std::int32_t neighbourId, hh now)
 {
     const Stand* neighbour = gf_standWithId(static_cast<std::uint32_t>(neighbourId));
     if (neighbour == nullptr)
@@ -172,7 +178,7 @@ bool lf_checkAdjacentPlanned(const AiAircraft& parked, std::int32_t neighbourId,
     if (entry == parkingPlan.end())
         return false;
     if (lf_parkedEarlier(parked, *entry, now)) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
     } else {
         lf_stay(parked);
         parkingPlan.erase(entry);
@@ -188,7 +194,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
         return !callsign.empty() && liveTrafficCallsigns.count(callsign) > 0;
     };
     if (flies(parked.callsign1) || flies(parked.callsign2)) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
         return;
     }
     const auto onStand = std::find_if(parkingPlan.begin(), parkingPlan.end(), [&](const ParkingPlanEntry& e) {
@@ -199,7 +205,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
             lf_stay(parked);
             parkingPlan.erase(onStand);
         } else if (lf_parkedEarlier(parked, *onStand, now)) {
-            gf_listStatic(parked);
+            gf_listAndRemoveStatic(parked);
         } else {
             lf_stay(parked);
             parkingPlan.erase(onStand);
@@ -208,7 +214,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
     }
     const Stand* stand = gf_standWithId(parked.standId);
     if (stand == nullptr) {
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
         return;
     }
     // A copy: a settled neighbour erases a plan entry, never a stand.
@@ -219,7 +225,7 @@ void lf_renewStatic(hh now, AiAircraft& parked)
     if (lf_optionsKeep(*stand, parked, now))
         lf_stay(parked);
     else
-        gf_listStatic(parked);
+        gf_listAndRemoveStatic(parked);
 }
 
 bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& callsign, const Stand& stand,
@@ -228,14 +234,7 @@ bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& ca
     if (!gf_optionUsable(option) || option.day != now.day || option.callsign != callsign ||
         !gf_sameAirlineType(option, stayer))
         return false;
-    const hh next = gf_nextHalfHour(now);
-    if (next.day == now.day) {
-        stayer.leavesNext = !option.halfHours.test(next.halfHour);
-        return true;
-    }
-    stayer.leavesNext = std::none_of(stand.options.begin(), stand.options.end(), [&](const StandOption& o) {
-        return gf_optionUsable(o) && o.day == next.day && gf_sameAirlineType(o, stayer) && o.halfHours.test(0);
-    });
+    stayer.leavesNext = !gf_staysNext(stand, option, now);
     return true;
 }
 
@@ -260,17 +259,7 @@ void lf_markLeavingStatics(hh now)
 
 void lf_removeListedStatics()
 {
-    while (!staticsToRemove.empty()) {
-        const StaticRemoval removal = std::move(staticsToRemove.back());
-        staticsToRemove.pop_back();
-        const auto found = std::find_if(statics.begin(), statics.end(), [&](const AiAircraft& s) {
-            return s.standId == static_cast<std::uint32_t>(removal.standId) && s.callsign == removal.callsign &&
-                   (s.simState == SimState::InSim || s.simState == SimState::Removing);
-        });
-        // One already on its way out is passed over.
-        if (found != statics.end() && found->simState == SimState::InSim)
-            gf_removeAct(*found);
-    }
+    // Each listed static left when it was listed; what is left is the controls.
     if (!parkingPlan.empty())
         gf_disableParkingControls();
 }
@@ -289,11 +278,6 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
     parkingPlan.clear();
     gf_startPlanMarks();
 
-    if (ptOnlyChanged)
-        for (const AiAircraft& parked : statics)
-            if (!parked.fromPt && parked.simState == SimState::InSim)
-                gf_listStatic(parked);
-
     const int wanted = gf_wantedStatics();
     gf_collectLiveStayers();
     if (!rtParkTrafficOnlyPar.value && wanted > 0 && lf_count(liveStayers.size()) > wanted) {
@@ -311,7 +295,18 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
         liveStands.push_back(id);
     lf_planStandsOf(liveStands);
 
-    if (gf_fetchParkedTraffic()) {
+    const bool fetched = gf_fetchParkedTraffic();
+    if (!fetched && rtParkTrafficOnlyPar.value) {
+        // Nothing is known of the parked traffic: the statics stay as they are.
+        gf_sortPlanByAgeDescending();
+        return;
+    }
+    // A toggle of RT_PARKTRAFFIC_ONLY takes the learnt statics away.
+    if (ptOnlyChanged)
+        for (AiAircraft& parked : statics)
+            if (!parked.fromPt && parked.simState == SimState::InSim)
+                gf_listAndRemoveStatic(parked);
+    if (fetched) {
         lf_planParkedTraffic();
         // By index: a removal never moves a static, but keep no reference across the walk.
         for (std::size_t i = 0; i < statics.size(); ++i)
@@ -324,11 +319,6 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             lf_removeListedStatics();
             return;
         }
-    } else if (rtParkTrafficOnlyPar.value) {
-        // Nothing is known of the parked traffic: the statics stay as they are.
-        staticsToRemove.clear();
-        gf_sortPlanByAgeDescending();
-        return;
     }
 
     const int present = lf_count(liveStayers.size() + parkingPlan.size() + stayingStatics.size());
@@ -349,7 +339,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             continue;
         parkingPlan.push_back({0, gf_halfHoursSince(s.parkedHh, now), s.airline, s.type, s.standId, s.callsign1,
                                s.callsign2, s.registration, false, false});
-        staticsToRemove.push_back({s.callsign, s.standId});
+        lf_listAndRemoveStayer(s);
     }
     std::erase_if(stayingStatics, [](const StayingStatic& s) { return s.leavesNext; });
 
@@ -360,8 +350,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
             parkingPlan.pop_back();
             continue;
         }
-        const StayingStatic& first = stayingStatics.back();
-        staticsToRemove.push_back({first.callsign, first.standId});
+        lf_listAndRemoveStayer(stayingStatics.back());
         stayingStatics.pop_back();
     }
     if (!initialLoadOnlyPar.value) {

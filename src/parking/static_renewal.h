@@ -33,23 +33,23 @@ struct StaticRemoval {
 extern std::vector<StayingStatic> stayingStatics;
 extern std::vector<StaticRemoval> staticsToRemove;
 
-// A static that gives way now: it leaves through the one removal path and is
-// listed, so that what follows passes it over.
+// A static that goes: it is listed and leaves at once through the one removal
+// path, so that every later step of the renewal passes it over, whatever the
+// order of the steps.
 void gf_listAndRemoveStatic(AiAircraft& parked);
-// Listed for removal at the end of the renewal.
-void gf_listStatic(const AiAircraft& parked);
 
 // Settles a static against the parked-traffic plan.
 void lf_applyParkTrafficChanges(bool ptOnlyChanged, AiAircraft& parked, hh now);
 // Settles a static of a learnt option.
 void lf_renewStatic(hh now, AiAircraft& parked);
 // A planned aircraft on the neighbouring stand would touch the static; the two are settled.
-bool lf_checkAdjacentPlanned(const AiAircraft& parked, std::int32_t neighbourId, hh now);
+bool lf_checkAdjacentPlanned(AiAircraft& parked, std::int32_t neighbourId, hh now);
 // Sets leavesNext of the staying statics.
 void lf_markLeavingStatics(hh now);
 bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& callsign, const Stand& stand,
                             const StandOption& option);
-// Removes the listed statics, the last listed first.
+// The end of the removals: the listed statics have left when they were
+// listed; the parking controls stay grey while a plan is to be placed.
 void lf_removeListedStatics();
 // The latest parked first: by age (half hours to now), which orders any week.
 void lf_sortStayingStaticsByParkedTime(hh now);

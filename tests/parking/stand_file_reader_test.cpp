@@ -288,6 +288,33 @@ TEST_F(StandFileReader, AFileWithoutStandsIsLoadedButSaysSo)
     EXPECT_EQ(gf_readApf(simaddonFile, info, factors), "no stands found");
 }
 
+// A publisher that is no plain folder name has its learned file in the folder
+// made of its name, where the save puts it; without one there, the parking
+// percentage is 30.
+TEST_F(StandFileReader, APublisherThatIsNoFolderNameReadsTheLearnedFileOfTheFolderMadeOfIt)
+{
+    parkingPercentagePar.value = 55;
+    test::StandFileText file;
+    file.set("publisher", "Example Scenery Inc.");
+    file.stand(test::parkposText("A1", test::placedAt(51.47, -0.45, 20)));
+    const std::string thirdpartyFile = "airports/my_thirdparty/EGLL.xml";
+    file.writeTo(thirdpartyFile);
+    ASSERT_EQ(gf_readApf(thirdpartyFile, info, factors), "");
+    EXPECT_EQ(parkingPercentagePar.value, 30);
+    EXPECT_EQ(stands[0].options.size(), 0u);
+
+    test::StandFileText learned;
+    learned.parameters = {{"airport_name", "London Heathrow"}, {"publisher", "Example Scenery Inc."},
+                          {"parking_percentage", "60"}};
+    learned.stand(test::parkposText("A1", "", R"(<opt reg="G-EUPT" day="4" hh="11" cs="BAW1"/>)"));
+    learned.writeTo("airports/learned/thirdparty/Example Scenery Inc/EGLL.xml");
+    stands.clear();
+    ASSERT_EQ(gf_readApf(thirdpartyFile, info, factors), "");
+    EXPECT_EQ(stands[0].options.size(), 1u) << logText();
+    EXPECT_EQ(parkingPercentagePar.value, 60);
+    EXPECT_FALSE(logHas("no folder name"));
+}
+
 TEST_F(StandFileReader, WithoutALearnedFileTheFactorsAreTheFilesAndParkingPercentageIs30)
 {
     parkingPercentagePar.value = 55;

@@ -255,7 +255,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StandFileWriter, ReplacesTheFileThroughATemporaryOne)
 {
     test::writeFile(target, "old");
+    // A second name of the old file: writing in place would change what it
+    // shows; a new file put in place by a rename leaves it whole.
+    const std::filesystem::path oldName = target.parent_path() / "old-link";
+    std::filesystem::create_hard_link(target, oldName);
     EXPECT_TRUE(file("simaddon").write(target, false));
+    EXPECT_EQ(test::readFile(oldName), "old");
+    std::filesystem::remove(oldName);
     EXPECT_NE(test::readFile(target).find("<parkpositions"), std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(target.parent_path()))
         EXPECT_EQ(entry.path().filename(), "EGLL.xml") << "nothing left beside it";

@@ -81,6 +81,18 @@ protected:
             s.id = i + 1;
         }
     }
+    // Two stands this far apart, next to each other.
+    static void twoStandsApart(double metres)
+    {
+        stands.clear();
+        for (int i = 0; i < 2; ++i) {
+            Stand& s = stands.emplace_back(fmt::format("S{}", i + 1), StandOptions{},
+                                           offsetMetres(airportPoint, metres * i), 0.5, 25, false, false, false);
+            s.id = i + 1;
+        }
+        stands[0].adjacent = {2};
+        stands[1].adjacent = {1};
+    }
     static StandOption learnt(const std::string& airline, const std::string& type, const std::string& callsign,
                               std::int32_t day, std::initializer_list<int> slots, const std::string& coupled = "")
     {

@@ -6,6 +6,7 @@
 #include "parking/stand_choice.h"
 
 #include "parking/parked_traffic_plan.h"
+#include "shell/main_window.h"
 
 namespace apv::test {
 namespace {
@@ -123,6 +124,97 @@ TEST_F(PlanSearch, TheLastOffsetIsTrimmedToWhatIsStillWanted)
             return gf_standWithId(static_cast<std::uint32_t>(id))->planned;
         });
         EXPECT_EQ(stand.blocked, nextToPlanned) << stand.name;
+    }
+}
+
+// Soft options are searched only when the real ones fall short and PARK_SOFT
+// or PARK_FAKE is on; what they found marks the window with "*S*".
+TEST_F(PlanSearch, SoftOptionsAreSearchedOnlyWithParkSoftOrParkFake)
+{
+    standsInARow(1);
+    StandOption soft = learnt("DLH", "A320", "DLH4AB", 2, {19});
+    soft.soft = true;
+    addOption(1, soft);
+    struct Case {
+        bool parkSoft, parkFake, planned;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        parkSoftPar.value = c.parkSoft;
+        parkFakePar.value = c.parkFake;
+        parkingPlan.clear();
+        mainWindow.staticMark = false;
+        fill(1);
+        SCOPED_TRACE(fmt::format("PARK_SOFT {} PARK_FAKE {}", c.parkSoft, c.parkFake));
+        EXPECT_EQ(parkingPlan.size(), c.planned ? 1U : 0U);
+        EXPECT_EQ(mainWindow.staticMark, c.planned);
+        EXPECT_EQ(softFitReached, c.planned ? 1 : -1);
+        EXPECT_EQ(realFitReached, 2) << "the real search went to MAX_FIT";
+    }
+    EXPECT_TRUE(logHas("1 soft position found")) << logText();
+}
+
+// An option is left out when the static on a stand next door stands closer
+// than their two half wingspans.
+TEST_F(PlanSearch, AnOptionThatWouldTouchTheStaticNextDoorIsLeftOut)
+{
+    for (const auto& [metres, planned] : {std::pair{30.0, false}, std::pair{40.0, true}}) {
+        SCOPED_TRACE(metres);
+        statics.clear();
+        parkingPlan.clear();
+        twoStandsApart(metres);
+        addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {20}));
+        staticInSim(2, "DLH", "A320", "DLH9ZZ*", {2, 18});
+        fill(1);
+        EXPECT_EQ(parkingPlan.size(), planned ? 1U : 0U);
+    }
+}
+
+// A learnt static keeps its own option of several usable ones.
+TEST_F(PlanSearch, ALearntStaticOnTheStandKeepsItsOwnOptionFirst)
+{
+    standsInARow(1);
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {20}));
+    addOption(1, learnt("EZY", "A319", "EZY12", 2, {20}));
+    addOption(1, learnt("KLM", "B738", "KLM7", 2, {20}));
+    staticInSim(1, "EZY", "A319", "EZY12*", {2, 18});
+    for (int round = 0; round < 20; ++round) {
+        parkingPlan.clear();
+        fill(1);
+        ASSERT_EQ(parkingPlan.size(), 1U);
+        EXPECT_EQ(parkingPlan[0].callsign, "EZY12") << round;
+    }
+}
+
+// Whether the aircraft stays into the next half hour, also across midnight,
+// where an option of the next day with slot 0 tells.
+TEST_F(PlanSearch, StaysNextLooksIntoTheNextHalfHourAlsoAcrossMidnight)
+{
+    struct Case {
+        const char* name;
+        hh now;
+        std::vector<std::pair<int, std::initializer_list<int>>> options; // day, slots; the first is searched
+        const char* coupled;
+        bool staysNext;
+    };
+    const Case cases[] = {
+        {"noCoupledCallsign", {2, 20}, {{2, {20}}}, "", true},
+        {"sameDayNextSlotSet", {2, 20}, {{2, {20, 21}}}, "DLH5CD", true},
+        {"sameDayNextSlotFree", {2, 20}, {{2, {20}}}, "DLH5CD", false},
+        {"midnightNextDayFromSlotZero", {2, 47}, {{2, {47}}, {3, {0, 1}}}, "DLH5CD", true},
+        {"midnightNextDayLater", {2, 47}, {{2, {47}}, {3, {1}}}, "DLH5CD", false},
+        {"midnightNoNextDay", {2, 47}, {{2, {47}}}, "DLH5CD", false},
+        {"sundayIntoMonday", {7, 47}, {{7, {47}}, {1, {0}}}, "DLH5CD", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standsInARow(1);
+        parkingPlan.clear();
+        currentHh = c.now;
+        for (const auto& [day, slots] : c.options)
+            addOption(1, learnt("DLH", "A320", "DLH4AB", day, slots, c.coupled));
+        fill(1);
+        ASSERT_EQ(parkingPlan.size(), 1U);
+        EXPECT_EQ(parkingPlan[0].staysNext, c.staysNext);
     }
 }
 

@@ -96,6 +96,104 @@ TEST_F(Renewal, AStaticThatLeavesNextIsReplacedWithItsParkedTimeAcrossTheWeeksWr
     EXPECT_EQ(statics[1].parkedHh, (hh{7, 40}));
 }
 
+// The stand's options keep a learnt static within the window the search
+// reached; past midnight an option of the day before keeps it only when
+// today knows the aircraft.
+TEST_F(Renewal, TheOptionsOfTheDayBeforeKeepAStaticOnlyWhenTodayKnowsIt)
+{
+    struct Case {
+        const char* name;
+        hh now;
+        int fitReached;
+        std::vector<std::pair<int, std::initializer_list<int>>> options; // day, slots
+        bool stays;
+    };
+    const Case cases[] = {
+        {"todayInTheWindow", {2, 1}, 3, {{2, {0}}}, true},
+        {"dayBeforeInTheWindowsPartBeforeMidnight", {2, 1}, 3, {{2, {30}}, {1, {47}}}, true},
+        {"dayBeforeAtTheWindowsEnd", {2, 1}, 3, {{2, {30}}, {1, {46}}}, true},
+        {"dayBeforeBeyondTheWindow", {2, 1}, 3, {{2, {30}}, {1, {45}}}, false},
+        {"dayBeforeButTodayKnowsItNot", {2, 1}, 3, {{1, {47}}}, false},
+        {"sundayBeforeMonday", {1, 0}, 2, {{1, {30}}, {7, {46}}}, true},
+        {"aWindowThatStaysInToday", {2, 5}, 3, {{2, {30}}, {1, {47}}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standsInARow(1);
+        statics.clear();
+        stayingStatics.clear();
+        staticsToRemove.clear();
+        parkingPlan.clear();
+        realFitReached = c.fitReached;
+        softFitReached = -1;
+        for (const auto& [day, slots] : c.options)
+            addOption(1, learnt("DLH", "A320", "DLH4AB", day, slots));
+        AiAircraft& s = staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 0});
+        lf_renewStatic(c.now, s);
+        EXPECT_EQ(stayingStatics.size(), c.stays ? 1U : 0U);
+        EXPECT_EQ(staticsToRemove.size(), c.stays ? 0U : 1U);
+    }
+}
+
+// Whether a staying static leaves under its coupled callsign: its option of
+// today and the next half hour, across midnight an option of the next day from
+// slot 0.
+TEST_F(Renewal, AStayersOptionTellsWhetherItLeavesNextAlsoAcrossMidnight)
+{
+    struct Case {
+        const char* name;
+        hh now;
+        std::vector<std::pair<int, std::initializer_list<int>>> options; // the first is the stayer's
+        bool accepted, leavesNext;
+    };
+    const Case cases[] = {
+        {"nextSlotSet", {2, 20}, {{2, {20, 21}}}, true, false},
+        {"nextSlotFree", {2, 20}, {{2, {20}}}, true, true},
+        {"anotherDay", {2, 20}, {{3, {20, 21}}}, false, false},
+        {"midnightNextDayFromSlotZero", {2, 47}, {{2, {47}}, {3, {0}}}, true, false},
+        {"midnightNextDayLater", {2, 47}, {{2, {47}}, {3, {1, 2}}}, true, true},
+        {"sundayIntoMonday", {7, 47}, {{7, {47}}, {1, {0}}}, true, false},
+        {"sundayWithoutMonday", {7, 47}, {{7, {47}}}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standsInARow(1);
+        for (const auto& [day, slots] : c.options)
+            addOption(1, learnt("DLH", "A320", "DLH4AB", day, slots, "DLH5CD"));
+        StayingStatic stayer{"DLH4AB*", "DLH4AB", "DLH5CD", "", "DLH", "A320", {2, 0}, 1, false};
+        EXPECT_EQ(lf_optionMatchesStayer(stayer, c.now, "DLH4AB", stands[0], stands[0].options[0]), c.accepted);
+        EXPECT_EQ(stayer.leavesNext, c.leavesNext);
+    }
+}
+
+// A planned aircraft on the stand next door that would touch the static: the
+// one parked earlier goes; one far enough away leaves both.
+TEST_F(Renewal, APlannedAircraftNextDoorThatWouldTouchTheStaticSettlesTheTwo)
+{
+    struct Case {
+        const char* name;
+        double metres;
+        int entryAge; // now is day 2, slot 20; the static parked at slot 18
+        bool touches, staticListed;
+    };
+    for (const Case& c : {Case{"plannedLaterTheStaticGoes", 30, 1, true, true},
+                          Case{"plannedEarlierTheStaticStays", 30, 3, true, false},
+                          Case{"plannedAsEarlyTheStaticStays", 30, 2, true, false},
+                          Case{"farEnoughBothStay", 40, 1, false, false}}) {
+        SCOPED_TRACE(c.name);
+        statics.clear();
+        stayingStatics.clear();
+        staticsToRemove.clear();
+        twoStandsApart(c.metres);
+        parkingPlan = {entryOn(2, "KLM", "B738", "KLM7", c.entryAge)};
+        AiAircraft& s = staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 18});
+        EXPECT_EQ(lf_checkAdjacentPlanned(s, 2, {2, 20}), c.touches);
+        EXPECT_EQ(staticsToRemove.size(), c.staticListed ? 1U : 0U);
+        EXPECT_EQ(parkingPlan.size(), c.touches && !c.staticListed ? 0U : 1U) << "the entry erased when the static stays";
+        EXPECT_EQ(stayingStatics.size(), c.touches && !c.staticListed ? 1U : 0U);
+    }
+}
+
 TEST_F(Renewal, StayingStaticsAreSortedByAgeAcrossTheWeeksWrap)
 {
     const hh now{1, 1};
@@ -108,6 +206,19 @@ TEST_F(Renewal, StayingStaticsAreSortedByAgeAcrossTheWeeksWrap)
     for (const StayingStatic& s : stayingStatics)
         order.push_back(s.parkedHh);
     EXPECT_EQ(order, (std::vector<hh>{{1, 1}, {1, 0}, {7, 47}, {6, 10}}));
+}
+
+// A static that goes leaves when it is listed: no later step of the renewal
+// keeps it as well, whatever the order of the steps.
+TEST_F(Renewal, AStaticTakenAwayByAParkTrafficOnlyToggleIsNotKeptAsWell)
+{
+    addOption(1, learnt("DLH", "A320", "DLH4AB", 2, {19, 20, 21}));
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 19});
+    gf_adjustStaticParking(true);
+    EXPECT_EQ(statics[0].simState, SimState::Removing);
+    EXPECT_TRUE(stayingStatics.empty()) << "gone, not staying";
+    EXPECT_EQ(staticsToRemove.size(), 1U);
+    EXPECT_EQ(objectIdsToRemove.size(), 1U);
 }
 
 TEST_F(Renewal, AParkTrafficOnlyToggleWithoutParkedTrafficRemovesNothing)
