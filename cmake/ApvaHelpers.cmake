@@ -30,6 +30,9 @@ function(apva_tests folder)
   add_executable(${target} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/settings_check.cpp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PRIVATE apva_options ${A_DEPS} apva_foundation GTest::gtest_main GTest::gmock)
+  # Test tables name only the fields a row needs (designated initializers), the
+  # rest keep their defaults; GCC 12 would warn for every such row.
+  target_compile_options(${target} PRIVATE -Wno-missing-field-initializers)
   target_compile_definitions(${target} PRIVATE
     APVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" APVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST
@@ -42,5 +45,7 @@ function(apva_benchmark name source)
   add_executable(${name} ${source})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE apva_options ${A_DEPS} benchmark::benchmark)
+  # As for the tests: their tables and builders leave fields to their defaults.
+  target_compile_options(${name} PRIVATE -Wno-missing-field-initializers)
   target_compile_definitions(${name} PRIVATE APVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()

@@ -12,7 +12,26 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${APVA_BUILD_DIR:-$root/build}
 bash "$root/scripts/deps.sh"
-APVA_BUILD_DIR=$build bash "$root/scripts/build.sh"
+
+# The build's own output goes to a file; the terminal shows its progress, and
+# the end of that output only when the build fails.
+mkdir -p "$build"
+build_log="$build/run-build.log"
+APVA_BUILD_DIR=$build bash "$root/scripts/build.sh" >"$build_log" 2>&1 &
+build_pid=$!
+while kill -0 "$build_pid" 2>/dev/null; do
+  step=$(grep -o '^\[[0-9]*/[0-9]*\]' "$build_log" | tail -n 1 || true)
+  if [ -t 1 ] && [ -n "$step" ]; then printf '\rBuilding %s ' "$step"; fi
+  sleep 1
+done
+if ! wait "$build_pid"; then
+  [ ! -t 1 ] || echo
+  echo "The build failed; the end of its output ($build_log):" >&2
+  tail -n 40 "$build_log" >&2
+  exit 1
+fi
+[ ! -t 1 ] || printf '\r'
+echo "Built in $build ($(grep -c 'warning:' "$build_log" || true) warnings; the build's output: $build_log)"
 apva="$build/src/app/apva"
 [ -x "$apva" ] || { echo "no $apva was built" >&2; exit 1; }
 

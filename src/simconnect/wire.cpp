@@ -50,13 +50,30 @@ std::string_view gf_functionName(Function f)
     return "Unknown";
 }
 
-void FrameBuffer::grow(std::size_t n) { bytes_.resize(std::max(bytes_.size() * 2, used_ + n)); }
+void FrameBuffer::compact()
+{
+    std::memmove(bytes_.data(), bytes_.data() + front_, used_ - front_);
+    used_ -= front_;
+    front_ = 0;
+}
+
+void FrameBuffer::grow(std::size_t n)
+{
+    if (front_ > 0) {
+        compact();
+        if (n <= bytes_.size() - used_)
+            return;
+    }
+    bytes_.resize(std::max(bytes_.size() * 2, used_ + n));
+}
 
 void FrameBuffer::dropFront(std::size_t n)
 {
-    n = std::min(n, used_);
-    std::memmove(bytes_.data(), bytes_.data() + n, used_ - n);
-    used_ -= n;
+    front_ += std::min(n, used_ - front_);
+    if (front_ == used_)
+        clear();
+    else if (front_ >= used_ - front_)
+        compact();
 }
 
 long gf_writeAvailable(int fd, std::string_view bytes)

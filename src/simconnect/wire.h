@@ -57,12 +57,15 @@ public:
         used_ += n;
         return p;
     }
-    char* at(std::size_t offset) { return bytes_.data() + offset; }
-    std::size_t size() const { return used_; }
-    bool empty() const { return used_ == 0; }
-    std::string_view view() const { return {bytes_.data(), used_}; }
-    void clear() { used_ = 0; }
-    // The first n bytes have gone out.
+    // Offsets count from the first byte not yet gone out.
+    char* at(std::size_t offset) { return bytes_.data() + front_ + offset; }
+    std::size_t size() const { return used_ - front_; }
+    bool empty() const { return used_ == front_; }
+    std::string_view view() const { return {bytes_.data() + front_, used_ - front_}; }
+    void clear() { used_ = front_ = 0; }
+    // The first n bytes have gone out. The rest moves to the start only once
+    // the gone part outweighs it, so a socket that takes a little at a time
+    // does not cost a move of the whole buffer each time.
     void dropFront(std::size_t n);
     void reserve(std::size_t n)
     {
@@ -72,7 +75,9 @@ public:
 
 private:
     void grow(std::size_t n);
+    void compact();
     std::string bytes_;
+    std::size_t front_ = 0; // bytes before it have gone out
     std::size_t used_ = 0;
 };
 

@@ -210,8 +210,9 @@ TEST_F(StartupTest, SpoiltScanFileIsKeptAsBadAndAsksForANewScan)
         EXPECT_TRUE(storedBool("SCAN_LIVERIES")) << name;
         EXPECT_FALSE(fs::exists(liveriesScannedFile)) << name;
         EXPECT_TRUE(fs::exists(bad)) << name;
-        if (std::string_view(name) != "a folder")
+        if (std::string_view(name) != "a folder") {
             EXPECT_EQ(readFile(bad), text) << name;
+        }
         EXPECT_TRUE(logHas("\"output/LiveriesScanned.xml\" is spoilt (")) << name;
         std::lock_guard lock(mainWindow.messageMutex);
         EXPECT_EQ(mainWindow.messageText,

@@ -111,8 +111,9 @@ TEST_F(StatusLineTest, AnyThreadMayWriteWhileTheWindowPaints)
     mainWindow.simConnected = true;
     for (int paint = 0; paint < 20; ++paint) {
         for (const auto& op : paintAll())
-            if (op.kind == PaintOp::Kind::Text && op.at == Point{5, 35})
+            if (op.kind == PaintOp::Kind::Text && op.at == Point{5, 35}) {
                 EXPECT_TRUE(op.text.rfind("status text ", 0) == 0) << op.text;
+            }
     }
     stop = true;
     for (auto& w : writers)

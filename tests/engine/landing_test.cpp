@@ -292,8 +292,9 @@ TEST_P(RollOut, EndsWhereTheNoseLeavesTheRunwayHeading)
     EXPECT_EQ(a.landingRoll, !c.rollEnds);
     EXPECT_EQ(lf_sent(events, EventId::FlapsSet, flapsValues[0]), c.rollEnds);
     EXPECT_EQ(lf_sent(events, EventId::TaxiLightsSet, runwayVacatedLights.taxi), c.rollEnds);
-    if (c.spoilersIn && !c.rollEnds)
+    if (c.spoilersIn && !c.rollEnds) {
         EXPECT_TRUE(lf_sent(events, EventId::FlapsSet, flapsValues[1]));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, RollOut,

@@ -253,8 +253,9 @@ protected:
         for (const motion::Aircraft& c : checked)
             straight += std::count_if(c.duePoints.begin(), c.duePoints.end(),
                                       [](const motion::DuePoint& d) { return d.straight; });
-        if (groundLegs)
+        if (groundLegs) {
             EXPECT_GT(straight, 0U) << "no straight leg was checked";
+        }
     }
 
     struct Leg {

@@ -106,8 +106,9 @@ TEST_P(IvaoSectionTest, OneLiveryOrNone)
     else
         EXPECT_EQ(incompleteSectionLines,
                   std::list<std::string>{fmt::format(fmt::runtime(c.incomplete), gf_pathText(folder), "[fltsim.0]")});
-    if (!c.logLine.empty())
+    if (!c.logLine.empty()) {
         EXPECT_TRUE(logHas(c.logLine + "\r\n")) << c.logLine;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

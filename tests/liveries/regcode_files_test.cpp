@@ -58,8 +58,9 @@ TEST_P(RegcodeLine, Grammar)
     EXPECT_EQ(result, c.result);
     for (const std::string& warning : c.warnings)
         EXPECT_TRUE(logHas("===> " + warning + "\r\n")) << warning;
-    if (c.warnings.empty())
+    if (c.warnings.empty()) {
         EXPECT_FALSE(logHas("===> "));
+    }
 }
 
 const std::string mine = "input/my_regcodes/mine.txt";

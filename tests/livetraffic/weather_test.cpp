@@ -225,8 +225,9 @@ TEST_P(LoopEnding, ByAnswer)
     // Two cycles at most: a loop that goes on is stopped at its fourth wait.
     EXPECT_EQ(runLoop(4), c.code);
     EXPECT_EQ(static_cast<int>(service.requests(standin::weatherPath).size()), c.weatherAsked);
-    if (*c.warning != '\0')
+    if (*c.warning != '\0') {
         EXPECT_TRUE(logHas(std::string("===> ") + c.warning)) << c.warning;
+    }
 }
 
 const ScriptedAnswer busy406 = [] {

@@ -39,8 +39,9 @@ TEST(Scenario, ArrivalFliesLandsTaxiesParks)
         EXPECT_EQ(alt > demo.airport.elevation + 50, m.flying) << m.t;
         EXPECT_LE(alt, lastAlt);
         lastAlt = alt;
-        if (m.gs >= 0)
+        if (m.gs >= 0) {
             EXPECT_DOUBLE_EQ(line[5].get<double>(), m.gs) << m.t;
+        }
     }
     // Parked at its stand: part of the parked traffic too.
     const json parked = gf_parkedLines(demo, 500, 2000, Box{});
