@@ -111,6 +111,8 @@ def taxiing(i):
 
 
 JUMP_T = 60
+# Airlines and types the demo's liveries have.
+AIRLINES = [("DLH", "A320"), ("BAW", "A320"), ("EZY", "A320"), ("KLM", "B738"), ("RYR", "B738")]
 
 
 def jumped(path):
@@ -147,8 +149,9 @@ def main():
             path = circling(rng)
         if i == len(kinds) - 1 and "--jump" in sys.argv:
             path = jumped(path)
-        aircraft.append({"hex": f"3d{i:04x}", "type": "A320", "registration": f"D-B{i:03d}",
-                         "callsign": f"BSY{i:03d}", "origin": "EDDM" if kind != "departure" else "EDDF",
+        airline, type_ = AIRLINES[i % len(AIRLINES)]
+        aircraft.append({"hex": f"3d{i:04x}", "type": type_, "registration": f"D-B{i:03d}",
+                         "callsign": f"{airline}{3000 + i}", "origin": "EDDM" if kind != "departure" else "EDDF",
                          "destination": "EDDF" if kind != "departure" else "EDDM", "category": "A3", "path": path})
     airport = {"icao": "EDDF", "lat": CENTRE[0], "lon": CENTRE[1], "elevation": ELEV}
     json.dump({"airport": airport, "period": 0, "aircraft": aircraft}, sys.stdout, indent=None,

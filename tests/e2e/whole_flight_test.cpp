@@ -126,6 +126,8 @@ protected:
         motion::Aircraft a;
         a.atcId = atc;
         a.halfSpanMetres = 17.8;
+        // An A320: the climb, pitch, bank, take-off and landing rules of a Large aircraft.
+        a.flight = motion::Flight{};
         return a;
     }
 
@@ -135,9 +137,7 @@ protected:
 
 TEST_F(WholeFlight, AnArrivalTaxiesFromItsRunwayExitToItsStandAndParks)
 {
-    // No statics: one planned on B40 would stand within the two half spans
-    // until the arrival, 35 m out, is given the stand and removes it.
-    options.settings.push_back({"CUSTOM_MAX_PARK", "0"});
+    // A static planned on B40 makes place before the arrival comes near it.
     const standin::ScenarioAircraft arrival = lf_fromTheRunwayExit(lf_recorded("DLH401"), 5);
     fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
         420s);
