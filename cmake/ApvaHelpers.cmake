@@ -17,8 +17,8 @@ function(apva_library target)
 endfunction()
 
 # apva_tests(<folder> [DEPS <targets>...])
-# One GoogleTest program of every .cpp in tests/<folder>; every test runs in a
-# process of its own, so globals start fresh.
+# One GoogleTest program of every .cpp in tests/<folder>; ctest runs every test
+# in a process of its own, and the program also passes run whole.
 function(apva_tests folder)
   cmake_parse_arguments(A "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -26,9 +26,10 @@ function(apva_tests folder)
     return()
   endif()
   set(target tests_${folder})
-  add_executable(${target} ${srcs})
+  # Every program fails a test that leaves a setting changed.
+  add_executable(${target} ${srcs} ${PROJECT_SOURCE_DIR}/tests/support/settings_check.cpp)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
-  target_link_libraries(${target} PRIVATE apva_options ${A_DEPS} GTest::gtest_main GTest::gmock)
+  target_link_libraries(${target} PRIVATE apva_options ${A_DEPS} apva_foundation GTest::gtest_main GTest::gmock)
   target_compile_definitions(${target} PRIVATE
     APVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" APVA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 DISCOVERY_MODE PRE_TEST

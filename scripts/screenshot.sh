@@ -40,7 +40,9 @@ trap cleanup EXIT
 # A display of our own: parallel runs must not share one.
 display=$((400 + $$ % 400))
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
-/usr/bin/Xvfb ":$display" -screen 0 1280x600x24 -nolisten tcp >"$demo/xvfb.log" 2>&1 &
+# -noreset: each import below is a client that comes and goes, and a server
+# that starts over after its last client refuses the next one meanwhile.
+/usr/bin/Xvfb ":$display" -screen 0 1280x600x24 -nolisten tcp -noreset >"$demo/xvfb.log" 2>&1 &
 xvfb_pid=$!
 standins_wait_for 10 test -S "/tmp/.X11-unix/X$display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"

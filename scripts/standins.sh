@@ -24,10 +24,19 @@ standins_url_in() {
   grep -m1 -o 'http://127\.0\.0\.1:[0-9]*' "$1" 2>/dev/null
 }
 
+# The pid recorded is the serving process's own: setsid forks when it leads a
+# process group (a background job in a shell with job control), so $! would
+# be a parent that has already gone. The shell in the new session writes its
+# pid and becomes the stand-in.
 standins_spawn() {
   local root=$1 name=$2; shift 2
-  setsid "$@" </dev/null >"$root/$name.out" 2>"$root/$name.err" &
-  echo "$! $name" >>"$root/pids"
+  local pidfile="$root/$name.pid"
+  rm -f "$pidfile"
+  # shellcheck disable=SC2016
+  setsid sh -c 'echo $$ >"$0.tmp" && mv "$0.tmp" "$0" && exec "$@"' "$pidfile" "$@" \
+    </dev/null >"$root/$name.out" 2>"$root/$name.err" &
+  standins_wait_for 10 test -s "$pidfile" || { echo "the $name stand-in did not start" >&2; return 1; }
+  echo "$(cat "$pidfile") $name" >>"$root/pids"
 }
 
 standins_start() {

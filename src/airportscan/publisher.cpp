@@ -1,6 +1,7 @@
 // Finding a scanned airport's publisher from its path or its package's manifest.json.
 #include "airportscan/publisher.h"
 
+#include "airportscan/path_within.h"
 #include "airportscan/scan_log.h"
 #include "foundation/log.h"
 #include "foundation/path_text.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr std::array<std::string_view, 2> simaddonPathTexts = {"microsoft-airport", "asobo-airport"};
 constexpr int manifestLinesRoom = 48;
-
-bool lf_within(const fs::path& inner, const fs::path& outer)
-{
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
-}
 
 // Absolute, normalised, without a trailing separator.
 fs::path lf_plainFolder(const fs::path& folder)
@@ -133,7 +129,7 @@ std::optional<ManifestInfo> lf_searchManifest(const std::string& bglPathText)
         const std::string packageText = lf_packageFolderText(bglPathText);
         if (!packageText.empty()) {
             const fs::path package = gf_utf8Path(packageText);
-            if (lf_within(lf_plainFolder(package), root) && fs::exists(package)) {
+            if (gf_isWithin(lf_plainFolder(package), root) && fs::exists(package)) {
                 const fs::path manifest = lf_findManifest(package);
                 // A package's own manifest is the answer, even one that cannot be read.
                 if (!manifest.empty())
@@ -142,7 +138,7 @@ std::optional<ManifestInfo> lf_searchManifest(const std::string& bglPathText)
         }
         // Up from the file's folder to the packages root at most.
         fs::path folder = lf_plainFolder(gf_utf8Path(bglPathText).parent_path());
-        if (!lf_within(folder, root))
+        if (!gf_isWithin(folder, root))
             return std::nullopt;
         for (;;) {
             const fs::path manifest = lf_findManifest(folder);

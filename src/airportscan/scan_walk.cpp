@@ -4,6 +4,7 @@
 #include "airportscan/addon_scan.h"
 #include "airportscan/bgl_file.h"
 #include "airportscan/bgl_task.h"
+#include "airportscan/path_within.h"
 #include "airportscan/scan_log.h"
 #include "foundation/log.h"
 #include "foundation/path_text.h"
@@ -36,19 +37,12 @@ constexpr std::array<std::string_view, 13> skippedPathTexts = {
     "aig-aitraffic", "justflight-aicraft", "fsltl", "gsx-pro", "gsx-world", "landingchallenge"};
 constexpr std::array<std::string_view, 3> excludedBglTexts = {"statics", "AFCAD Updates", "_heliports"};
 
-bool lf_stopAsked() { return exitRequested || userClosed; }
-
 bool lf_contains(const std::string& text, std::string_view part)
 {
     return text.find(part) != std::string::npos;
 }
 
 // inner is outer or lies below it.
-bool lf_within(const fs::path& inner, const fs::path& outer)
-{
-    return std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end()).first == outer.end();
-}
-
 void lf_logUnreadable(const fs::path& folder, const std::error_code& ec)
 {
     gf_scanLog(fmt::format("{}folder {} cannot be read, skipped: {}", warningPrefix, gf_pathText(folder), ec.message()));
@@ -73,14 +67,14 @@ public:
             lf_logUnreadable(link, ec);
             return false;
         }
-        if (!root_.empty() && lf_within(root_, target)) {
+        if (!root_.empty() && gf_isWithin(root_, target)) {
             gf_scanLog(fmt::format("folder link {} not followed: it leads back to {}", gf_pathText(link),
                                    gf_pathText(target)));
             return false;
         }
-        const bool reached = (!root_.empty() && lf_within(target, root_)) ||
+        const bool reached = (!root_.empty() && gf_isWithin(target, root_)) ||
                              std::any_of(followed_.begin(), followed_.end(),
-                                         [&](const fs::path& f) { return lf_within(target, f); });
+                                         [&](const fs::path& f) { return gf_isWithin(target, f); });
         if (reached) {
             gf_scanLog(fmt::format("folder link {} not followed: {} is walked without it", gf_pathText(link),
                                    gf_pathText(target)));
@@ -116,6 +110,10 @@ public:
             std::error_code ec;
             const bool directory = it->is_directory(ec);
             const bool regular = !ec && !directory && it->is_regular_file(ec);
+            if (ec == std::errc::too_many_symbolic_link_levels) {
+                gf_scanLog(fmt::format("link {} not followed: its links lead round in a loop", text));
+                return true;
+            }
             if (ec && ec != std::errc::no_such_file_or_directory)
                 throw fs::filesystem_error("status", path, ec);
             if (directory) {
@@ -125,17 +123,18 @@ public:
             }
             if (!regular || !isCandidate(path, text))
                 return true;
-            if (lf_stopAsked())
+            if (gf_stopAsked())
                 return false;
             gf_waitForTaskSlot();
             // The wait can be long: an exit asked meanwhile starts nothing more.
-            if (lf_stopAsked())
+            if (gf_stopAsked())
                 return false;
             pending_.push_back(pool_.start([task = task_, path] { task(path); }));
             lastStarted_ = text;
         } catch (const std::exception& e) {
-            gf_scanLog(fmt::format("{} airports search in folder {} aborted, cause: {}", warningPrefix, folderText_,
-                                   e.what()));
+            // Only this entry is passed over: the walk goes on.
+            gf_scanLog(fmt::format("{} airports search in folder {}: an entry is skipped, cause: {}", warningPrefix,
+                                   folderText_, e.what()));
             return true;
         }
         if (pending_.size() > static_cast<std::size_t>(hardwareThreads))

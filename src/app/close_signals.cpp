@@ -21,6 +21,8 @@ sigset_t lf_closeSignalSet()
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    // A closed terminal: the run must still log out, remove its aircraft and save.
+    sigaddset(&set, SIGHUP);
     return set;
 }
 

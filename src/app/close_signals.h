@@ -1,9 +1,10 @@
 #pragma once
-// SIGINT and SIGTERM reach the program as the user's close of the main window.
+// SIGINT, SIGTERM and SIGHUP reach the program as the user's close of the main
+// window; a signal during an exit never cuts it short.
 
 namespace apv {
 
-// Blocks SIGINT and SIGTERM in the calling thread, and so in every thread it
+// Blocks SIGINT, SIGTERM and SIGHUP in the calling thread, and so in every thread it
 // starts afterwards, and starts a detached thread that takes them one by one
 // and posts WM_CLOSE to the main window (waiting for the window when a signal
 // comes before it exists). Call it first thing, before any other thread starts.

@@ -31,7 +31,8 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
     std::string failure;
     switch (gf_acquireSingleInstance(instanceMutexName, gf_instanceLockFolder(), &failure)) {
     case InstanceLock::AlreadyRunning:
-        return -1;
+        fmt::print(stderr, "{} is running already: this second instance ends\n", shortName);
+        return alreadyRunningExitCode;
     case InstanceLock::Unavailable:
         // Without a lock folder a second instance cannot be told apart; running
         // anyway beats refusing to start at all.

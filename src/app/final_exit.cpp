@@ -301,7 +301,8 @@ static void lf_exitInTurn(int seconds)
         if (!restart)
             exitRequested = false;
         if (HWND window = mainWindow.hwnd.load())
-            gf_postMessage(window, restart ? WM_APP_STARTUP : WM_APP_FINAL_EXIT);
+            gf_postMessage(window, restart ? WM_APP_STARTUP : WM_APP_FINAL_EXIT,
+                           restart ? 0 : static_cast<WPARAM>(gf_exitCodeFor(reason)));
     }
 }
 

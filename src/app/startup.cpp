@@ -20,6 +20,7 @@
 #include "foundation/time.h"
 #include "foundation/week_slot.h"
 #include "liveries/livery_search.h"
+#include "liveries/saved_scan.h"
 #include "livetraffic/licence_file.h"
 #include "refdata/airports.h"
 #include "refdata/dbase.h"
@@ -137,9 +138,16 @@ void lf_setup()
 
 void lf_rescanWhenScanGone()
 {
-    if (fs::exists(liveriesScannedFile) || scanLiveriesPar.value)
+    if (scanLiveriesPar.value)
         return;
-    gf_showMessage(fmt::format("File {} is gone, rescan liveries", liveriesScannedFile.string()));
+    const bool spoilt = gf_setAsideSpoiltScan();
+    if (!spoilt && fs::exists(liveriesScannedFile))
+        return;
+    if (spoilt)
+        gf_showMessage(fmt::format("File {} is spoilt, kept as {}.bad: rescan liveries", liveriesScannedFile.string(),
+                                   liveriesScannedFile.string()));
+    else
+        gf_showMessage(fmt::format("File {} is gone, rescan liveries", liveriesScannedFile.string()));
     scanLiveriesPar.value = true;
     scanLiveriesPar.save();
     scanLiveriesPar.showCheck();

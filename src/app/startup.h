@@ -15,7 +15,8 @@ void lf_setup();
 // ALL_INSTALL_PATH from the edition's install path, else from the simulator's
 // own settings (stored then); UserErrorException 150 when neither names one.
 void lf_findInstallPath();
-// Without the saved scan, SCAN_LIVERIES is switched on (and stored) so that a new scan runs.
+// Without the saved scan, or with a spoilt one (set aside as .bad), SCAN_LIVERIES
+// is switched on (and stored) so that a new scan runs.
 void lf_rescanWhenScanGone();
 // The livery search (a new scan when scan is set, else the saved scan) with its log frame.
 void lf_scanLiveries(bool scan);

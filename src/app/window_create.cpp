@@ -72,7 +72,7 @@ int initInstance(HINSTANCE instance)
     if (!gf_createMainWindow(instance, shortName)) {
         if (gf_logIsOpen())
             gf_log("initInstance failed");
-        return 0;
+        return windowUnavailableExitCode;
     }
     std::error_code ec;
     if (!std::filesystem::exists(settingsFolder, ec)) {

@@ -36,7 +36,7 @@ void lf_startStartUpThread()
     }
 }
 
-void lf_finalExit(HWND window)
+void lf_finalExit(HWND window, int exitCode)
 {
     const Rect screen = gf_getWindowRect(window);
     const int previousX = mainWindow.mainWindowXPar.value;
@@ -51,7 +51,7 @@ void lf_finalExit(HWND window)
         gf_log(gf_timeText(now));
         gf_closeLog();
     }
-    gf_postQuitMessage(0);
+    gf_postQuitMessage(exitCode);
 }
 
 } // namespace
@@ -93,7 +93,8 @@ LRESULT wndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         lf_startStartUpThread();
         return 0;
     case WM_APP_FINAL_EXIT:
-        lf_finalExit(window);
+        // The exit thread sends the program's exit code with the message.
+        lf_finalExit(window, static_cast<int>(wParam));
         return 0;
     default:
         return gf_defWindowProc(window, message, wParam, lParam);

@@ -9,7 +9,7 @@
 namespace apv {
 
 inline constexpr UINT WM_APP_STARTUP = WM_APP + 1;      // 0x8001: start (or restart) the run
-inline constexpr UINT WM_APP_FINAL_EXIT = WM_APP + 2;   // 0x8002: end the program
+inline constexpr UINT WM_APP_FINAL_EXIT = WM_APP + 2;   // 0x8002: end the program, wParam its exit code
 
 // The latest start-up thread; it runs detached.
 extern std::jthread startUpThread;

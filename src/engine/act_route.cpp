@@ -1,7 +1,7 @@
 // The origin and destination of an act from the records of the live-traffic service.
 #include "engine/aircraft.h"
+#include "engine/flight_support.h"
 #include "engine/track_timing.h"
-#include "parking/park_airports.h"
 
 namespace apv {
 
@@ -24,7 +24,7 @@ bool Act::routeChanged(const AircraftBase& record)
         record.destination == destination)
         return true;
     // An arrival at the park airport turned round: the record names it as destination.
-    if (!parkAirport.iata.empty() && origin == parkAirport.iata && record.destination == origin)
+    if (gf_isParkAirportCode(origin) && record.destination == origin)
         return true;
     origin = record.origin;
     destination = record.destination;

@@ -13,7 +13,7 @@ namespace apv {
 
 namespace {
 
-bool lf_isLive(std::int32_t hexId) { return hexId > maxStaticHexId; }
+bool lf_isLive(std::uint32_t hexId) { return hexId > maxStaticHexId; }
 
 // Every request the test takes leaves its queue, the others keep their order;
 // the hex ids of the taken ones are collected.
@@ -22,7 +22,7 @@ void lf_takeRequests(Queue& queue, Test test, std::vector<std::uint32_t>& taken)
 {
     const auto kept = std::stable_partition(queue.begin(), queue.end(), [&](const CreationRequest& r) { return !test(r); });
     for (auto it = kept; it != queue.end(); ++it)
-        taken.push_back(static_cast<std::uint32_t>(it->hexId));
+        taken.push_back(it->hexId);
     queue.erase(kept, queue.end());
 }
 
@@ -76,7 +76,7 @@ bool gf_dropQueuedStaticCreation(std::string callsign)
 
 bool gf_dropQueuedCreationOf(const AiAircraft& aircraft)
 {
-    const auto hexId = static_cast<std::int32_t>(aircraft.hexId);
+    const std::uint32_t hexId = aircraft.hexId;
     const auto ofAircraft = [&](const CreationRequest& r) { return r.hexId == hexId; };
     std::vector<std::uint32_t> taken;
     if (lf_isLive(hexId)) {

@@ -10,6 +10,7 @@
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
 #include "parking/stands.h"
+#include "parking/stand_updates.h"
 #include "parking/static_parking.h"
 #include "parking/user_stand.h"
 #include "shell/main_window.h"
@@ -103,6 +104,8 @@ void gf_clearEngine()
     lf_deleteCallsignFile();
     if (staticParkingBusy.exchange(false))
         gf_invalidateRegion(parkingBand);
+    parkAirportLoadPending = false;
+    softLearningAllowed = false;
     recentLearning.clear();
     acts.clear();
     {
@@ -113,6 +116,7 @@ void gf_clearEngine()
     currentQnh = 1013;
     parkApfInfo = ApfInfo{};
     parkApfInfo.altitude = -1;
+    gf_setStandUpdates(0);
     unmatchedTypes.clear();
 }
 

@@ -110,7 +110,7 @@ CreationRequest gf_creationRequestFor(const Act& act)
                             act.pose.bank * radToDeg, act.pose.heading * radToDeg, 0, 0};
     request.callsign = act.callsign;
     request.title = act.liveryTitle;
-    request.hexId = static_cast<std::int32_t>(act.hexId);
+    request.hexId = act.hexId;
     return request;
 }
 

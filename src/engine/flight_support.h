@@ -56,5 +56,7 @@ inline void gf_queueSpoilers(const Act& act, std::uint32_t value)
 
 // The climb throttle; a rotorcraft keeps full power.
 inline void gf_setClimbThrottle(Act& act, std::int32_t index) { act.setThrottle(act.category == Rotorcraft ? 4 : index); }
+// Idle on the ground; a rotorcraft keeps full power there too.
+inline void gf_setGroundIdleThrottle(Act& act) { gf_setClimbThrottle(act, 0); }
 
 } // namespace apv

@@ -5,6 +5,7 @@
 #include "engine/aircraft.h"
 #include "engine/bearing.h"
 #include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/track_timing.h"
 #include "foundation/bezier_leg.h"
@@ -26,6 +27,7 @@ constexpr double cornerSlowDownKnots = 43;
 constexpr std::int32_t cornerSlowDownTicks = 600;
 constexpr double widestCurveDeg = 160;
 constexpr double headingCorrectionDeg = 3;
+constexpr double wayInTurnShare = 0.8;
 constexpr double standSearchKnots = 5;
 constexpr double standSearchNm = 0.018898488120950324; // 35 m
 constexpr double pushBackTurnDeg = 90;
@@ -48,6 +50,17 @@ bool lf_searchesStand(const Act& act)
         return true;
     return act.previousPhase != ActPhase::Parked && act.previousPhase != ActPhase::PushBack &&
            act.previousPhase != ActPhase::PushBackDone;
+}
+
+// The nose is turned to the leg's bearing while the leg runs, unless a curve turns it.
+void lf_setHeadingCorrection(Act& act)
+{
+    if (lf_curveSet(act.curve)) {
+        act.headingCorrection = false;
+        return;
+    }
+    act.headingErrorDeg = std::fabs(gf_foldAngle(act.segmentBearing - act.pose.heading)) * radToDeg;
+    act.headingCorrection = act.headingErrorDeg > headingCorrectionDeg;
 }
 
 } // namespace
@@ -74,7 +87,7 @@ void Act::startGroundSegment()
         } else if (pushBackStage <= 0) {
             segmentBearing = pose.heading;
             lf_queueEvent(*this, EventId::EngineAutoStart, 0);
-            setThrottle(0);
+            gf_setGroundIdleThrottle(*this);
             setFlaps(1);
             gf_changePhase(*this, ActPhase::PushBackDone);
             pushBackStage = 1;
@@ -120,23 +133,28 @@ void Act::startGroundSegment()
             } else if (extrapolationCount <= 0) {
                 checkSpeedChange();
             }
-            if (lf_curveSet(curve)) {
-                headingCorrection = false;
-            } else {
-                headingErrorDeg = std::fabs(gf_foldAngle(segmentBearing - pose.heading)) * radToDeg;
-                headingCorrection = headingErrorDeg > headingCorrectionDeg;
-            }
+            lf_setHeadingCorrection(*this);
         }
         if (track.back().stationary && phase == ActPhase::Taxi && apfLoaded && lf_searchesStand(*this)) {
+            bool assigned = false;
             if (extrapolationCount > 0)
-                assignStand(landedHere);
+                assigned = assignStand(landedHere);
             else if (track[1].groundSpeed <= standSearchKnots &&
                      gf_distanceNm(poseLatLon(), gf_latLonOf(track.back())) < standSearchNm)
-                assignStand(false);
+                assigned = assignStand(false);
+            // The way in turns the nose to the stand's heading, not the old leg's.
+            if (assigned)
+                lf_setHeadingCorrection(*this);
         }
         break;
     }
     setTurnRate();
+    // The way in ends on the stand's heading: the turn is done a fifth of the
+    // way before the stand point.
+    if (phase == ActPhase::TaxiToStand && !track[1].stationary) {
+        const double ticks = std::max<double>(static_cast<double>(track[1].dueTick) - engineTicks, minSegmentTicks);
+        turnRate = std::max(turnRate, std::fabs(gf_foldAngle(segmentBearing - pose.heading)) / (wayInTurnShare * ticks));
+    }
 }
 
 void Act::setUpCurve()

@@ -72,7 +72,8 @@ void Act::landed()
         approachMode = false;
         landedHere = true;
         if (logPar.value) {
-            const std::string from = gf_isParkAirportCode(destination) ? " from " + origin : std::string();
+            const std::string from =
+                gf_isParkAirportCode(destination) && !origin.empty() ? " from " + origin : std::string();
             gf_logIndented(fmt::format("{:8} landed{} {}", callsign, from, gf_clockText()));
         }
         gf_queueSpoilers(*this, spoilersExtended);
@@ -94,7 +95,7 @@ void Act::checkLineUp()
         setFlaps(0);
         landingRoll = false;
         runwayHeading = 0;
-        setThrottle(category == Rotorcraft ? 4 : 0);
+        gf_setGroundIdleThrottle(*this);
         gf_queueSpoilers(*this, spoilersRetracted);
         gf_writeLevers(*this, 0, 0, 0);
         gf_queueLights(objectId, runwayVacatedLights);

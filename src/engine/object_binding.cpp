@@ -128,11 +128,12 @@ bool Act::liveAIAdded(const SimResult& result)
 
 void Act::startFlightPlan()
 {
-    if (origin.empty() || destination.empty())
+    // The 2024 edition is sent no flight plan: no file is left to delete.
+    if (origin.empty() || destination.empty() || !msfs2020Par.value)
         return;
     const std::filesystem::path path = flightPlanFolder / gf_flightPlanPath(objectId);
     bool done = gf_writeFlightPlan(path, *this);
-    if (done && msfs2020Par.value && !simConnectDisabled) {
+    if (done && !simConnectDisabled) {
         std::lock_guard lock(simConnectMutex);
         done = SimConnect_AISetAircraftFlightPlan(simConnectHandle, objectId, path.string().c_str(),
                                                   gf_id(RequestId::AiFlightPlan)) == simConnectOk;

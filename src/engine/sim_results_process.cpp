@@ -92,7 +92,7 @@ void lf_dispatchSimResult(const SimResult& r)
                 break;
         break;
     case SimResultKind::CreateFailed:
-        if (r.value > static_cast<std::uint32_t>(maxStaticHexId))
+        if (r.value > maxStaticHexId)
             lf_creationFailed(acts, gf_actByHexId(r.value), r.value);
         else
             lf_creationFailed(statics, gf_staticByHexId(r.value), r.value);

@@ -227,8 +227,9 @@ void Act::markCargoStand()
     stand->cargo = true;
     stand->cargoChanged = true;
     gf_countStandUpdate();
-    gf_logWarning(fmt::format("{} stand: {}, cargo attribute set to true, {} parked here", parkAirport.code,
-                              stand->name, longDisplayText()));
+    if (logPar.value)
+        gf_logWarning(fmt::format("{} stand: {}, cargo attribute set to true, {} parked here", parkAirport.code,
+                                  stand->name, longDisplayText()));
 }
 
 } // namespace apv

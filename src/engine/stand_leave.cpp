@@ -2,6 +2,7 @@
 // straight or round to one side, or a pull out two half spans ahead.
 #include "engine/aircraft.h"
 #include "engine/engine_ticks.h"
+#include "engine/flight_support.h"
 #include "engine/light_state.h"
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
@@ -87,7 +88,7 @@ void Act::pullOut()
     segmentBearing = pose.heading;
     gf_queueLights(objectId, pushBackLights);
     gf_queueClientEvent({objectId, gf_id(EventId::EngineAutoStart), 0});
-    setThrottle(0);
+    gf_setGroundIdleThrottle(*this);
     setFlaps(1);
     if (logPar.value)
         gf_log(fmt::format("{:8}: {:8} pull out {}", gf_standText(standId), callsign, gf_clockText()));

@@ -66,7 +66,7 @@ void Act::updateOnGround()
         if (landingRoll)
             checkLineUp();
         else
-            setThrottle(category == Rotorcraft ? 4 : 0);
+            gf_setGroundIdleThrottle(*this);
     } else {
         setThrottle(category == Rotorcraft ? 4 : lf_rollThrottle(f.groundSpeed, n.groundSpeed));
     }
@@ -106,7 +106,7 @@ void Act::startTakeOffRoll()
         gf_logWarning("towed aircraft takes-off?");
     takeOffRollStarted = true;
     // On the ground a rotorcraft keeps full power where others idle.
-    setThrottle(category == Rotorcraft ? 4 : 0);
+    gf_setGroundIdleThrottle(*this);
     gf_queueSpoilers(*this, spoilersRetracted);
     setFlaps(1);
     lf_rollFlags(*this);
@@ -136,7 +136,8 @@ void Act::tookOff()
         startTakeOffRoll();
     gf_changePhase(*this, ActPhase::TakeOff);
     if (logPar.value) {
-        const std::string to = gf_isParkAirportCode(origin) ? " to " + destination : std::string();
+        const std::string to =
+            gf_isParkAirportCode(origin) && !destination.empty() ? " to " + destination : std::string();
         gf_logIndented(fmt::format("{:8} took-off{} {}", callsign, to, gf_clockText()));
     }
     gf_clearCurve(*this);

@@ -1,6 +1,7 @@
 #include "foundation/parameters_xml.h"
 
 #include "foundation/log.h"
+#include "foundation/message_sink.h"
 #include "foundation/paths.h"
 #include "foundation/text_files.h"
 #include "foundation/time.h"
@@ -82,9 +83,24 @@ LoadedFile lf_loadedFile(const pugi::xml_parse_result& result, const std::string
     }
 }
 
+// The file that was last found unreadable: every save meets it again, but the
+// user is told once, in the log and on the status line. Under parametersFileMutex.
+std::string unavailableSaid;
+
 void lf_logUnavailable(const std::string& path)
 {
+    if (unavailableSaid == path)
+        return;
+    unavailableSaid = path;
     gf_logWarning(fmt::format("\"{}\" is there but cannot be read; it is left as it is", path));
+    gf_showFoundationMessage(fmt::format("Settings file {} cannot be read: changed settings are not saved", path));
+}
+
+// A file that reads again is told about anew the next time it cannot be read.
+void lf_noteReadable(const std::string& path)
+{
+    if (unavailableSaid == path)
+        unavailableSaid.clear();
 }
 
 // Moves a malformed parameters.xml aside so that rewriting it loses nothing
@@ -223,6 +239,8 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
     const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
     bool canStore = true;
     const LoadedFile state = lf_loadedFile(loaded, path);
+    if (state != LoadedFile::unavailable)
+        lf_noteReadable(path);
     if (state == LoadedFile::loaded) {
         pugi::xml_node parameters = lf_firstParameters(doc);
         if (!parameters)
@@ -361,6 +379,8 @@ void gf_readParameterFile(const ParameterLists& lists)
         pugi::xml_document doc;
         const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
         bool canStore = true;
+        if (loaded)
+            lf_noteReadable(path);
         if (!loaded) {
             switch (lf_loadedFile(loaded, path)) {
             case LoadedFile::malformed:

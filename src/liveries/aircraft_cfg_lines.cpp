@@ -8,16 +8,15 @@
 
 namespace apv {
 
+bool gf_isCfgBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+char gf_lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 namespace {
-
-// What ECMAScript's \s takes in the C locale.
-bool lf_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-char lf_lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::size_t lf_skipBlanks(std::string_view line, std::size_t i)
 {
-    while (i < line.size() && lf_isBlank(line[i]))
+    while (i < line.size() && gf_isCfgBlank(line[i]))
         ++i;
     return i;
 }
@@ -28,7 +27,7 @@ bool lf_startsWithIcase(std::string_view line, std::size_t i, std::string_view w
     if (line.size() - i < word.size())
         return false;
     for (std::size_t k = 0; k < word.size(); ++k)
-        if (lf_lowerAscii(line[i + k]) != word[k])
+        if (gf_lowerAscii(line[i + k]) != word[k])
             return false;
     return true;
 }
@@ -52,7 +51,7 @@ bool lf_keyValue(std::string_view line, std::string_view key, std::string& value
             break;
     }
     i = lf_skipBlanks(line, i);
-    while (end > i && lf_isBlank(line[end - 1]))
+    while (end > i && gf_isCfgBlank(line[end - 1]))
         --end;
     if (i == end)
         return false;

@@ -8,6 +8,11 @@
 
 namespace apv {
 
+// What ECMAScript's \s takes in the C locale.
+bool gf_isCfgBlank(char c);
+// A..Z to a..z; every other byte as it is.
+char gf_lowerAscii(char c);
+
 // The value of "key = value" (key given in lower case), without the blanks
 // around it and without its comment; false when the line is no such line or
 // the value is empty.

@@ -7,6 +7,7 @@
 #include "foundation/scan_limiter.h"
 #include "foundation/strings.h"
 #include "liveries/aircraft_cfg_lines.h"
+#include "liveries/model_type.h"
 #include "liveries/regcode_files.h"
 #include "liveries/scan_reports.h"
 #include "liveries/section_rules.h"
@@ -42,14 +43,12 @@ bool lf_isWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-// What a regular expression's \s takes in the C locale.
-bool lf_isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-char lf_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool lf_equalsIcase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lf_lower(x) == lf_lower(y); });
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return gf_lowerAscii(x) == gf_lowerAscii(y); });
 }
 
 // The last component of rest, which then ends before its separator; none
@@ -97,11 +96,11 @@ std::string lf_titleAirline(const std::string& title, const std::string& modelTy
         return {};
     std::size_t i = modelType.size();
     if (wModel) {
-        if (i == text.size() || lf_lower(text[i]) != 'w')
+        if (i == text.size() || gf_lowerAscii(text[i]) != 'w')
             return {};
         ++i;
     }
-    while (i < text.size() && lf_isBlank(text[i]))
+    while (i < text.size() && gf_isCfgBlank(text[i]))
         ++i;
     if (text.size() - i < 3 || !std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i),
                                             text.begin() + static_cast<std::ptrdiff_t>(i + 3), lf_isWordChar))
@@ -226,15 +225,7 @@ std::string lf_ivaoModelType(const fs::path& file)
         lf_addInvalidModelLine("  ", file);
         return {};
     }
-    std::string type = name->substr(0, 4);
-    if (validTypes.count(type) != 0)
-        return type;
-    if (const auto fix = typeFixes.find(type); fix != typeFixes.end()) {
-        lf_addFixLine(fmt::format("Model fix: {} found in {} changed into {}", type, pathText, fix->second));
-        return fix->second;
-    }
-    lf_addInvalidModelLine(type, file);
-    return {};
+    return gf_validatedModelType(name->substr(0, 4), file);
 }
 
 void lf_collectIvaoSectionLine(SectionState& state, const std::string& line)

@@ -27,8 +27,6 @@ namespace apv {
 
 namespace {
 
-bool lf_stopAsked() { return exitRequested || userClosed; }
-
 // Automatic: the AI-traffic packages of the Community folder, else the whole folder.
 void lf_addCommunityFolders(std::vector<std::string>& folders)
 {
@@ -78,7 +76,7 @@ bool gf_searchLiveries(bool scan, bool automatic, bool prioritize, std::vector<s
     for (const std::string& folder : folders)
         lf_searchLiveryFolder(counters, folder);
     // Every walk has waited for its tasks: nothing touches the lists any more.
-    if (lf_stopAsked()) {
+    if (gf_stopAsked()) {
         lf_clearScanReports();
         return true;
     }

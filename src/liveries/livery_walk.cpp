@@ -35,8 +35,6 @@ constexpr std::size_t longPathLength = 250;
 
 using FileTaskBody = std::list<LiveryData> (*)(int, const fs::path&);
 
-bool lf_stopAsked() { return exitRequested || userClosed; }
-
 // The skip texts are read in the path below the walked folder: the user's
 // own folders above it (a working folder named like an airport) say nothing
 // about what lies in it.
@@ -191,7 +189,7 @@ void lf_searchLiveryFolder(ScanCounters& counters, const std::string& folder)
     }
     if (counters.priority < 10)
         ++counters.priority;
-    if (lf_stopAsked())
+    if (gf_stopAsked())
         return;
     lf_walkLiveryFolder(counters.priority, path);
     const auto size = static_cast<std::int64_t>(scannedLiveries.size());

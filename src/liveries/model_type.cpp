@@ -52,8 +52,9 @@ bool lf_exemptFromMissingType(const std::string& pathText)
            pathText.find("fnx-aircraft-3") != std::string::npos;
 }
 
-// A valid type stays; a known wrong one is corrected (and listed); any other is refused.
-std::string lf_validatedType(const std::string& type, const std::filesystem::path& file)
+} // namespace
+
+std::string gf_validatedModelType(const std::string& type, const std::filesystem::path& file)
 {
     if (validTypes.count(type) != 0)
         return type;
@@ -64,8 +65,6 @@ std::string lf_validatedType(const std::string& type, const std::filesystem::pat
     lf_addInvalidModelLine(type, file);
     return {};
 }
-
-} // namespace
 
 std::string lf_baseContainerType(const std::string& line)
 {
@@ -89,7 +88,7 @@ std::string lf_modelTypeFromBaseContainer(const std::filesystem::path& file, con
 {
     for (const std::string& line : lines)
         if (std::string type = lf_baseContainerType(line); !type.empty())
-            return lf_validatedType(type, file);
+            return gf_validatedModelType(type, file);
     const std::string pathText = gf_pathText(file);
     if (!lf_exemptFromMissingType(pathText))
         lf_addInvalidCfgLine("Line icao_type_designator= is missing in [General] section of " + pathText);
@@ -100,7 +99,7 @@ std::string lf_modelType(const std::filesystem::path& file, const std::vector<st
 {
     for (const std::string& line : lines)
         if (std::string type = lf_typeDesignatorValue(line); !type.empty())
-            return lf_validatedType(type, file);
+            return gf_validatedModelType(type, file);
     return lf_modelTypeFromBaseContainer(file, lines);
 }
 

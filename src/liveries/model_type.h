@@ -16,6 +16,9 @@ extern const std::unordered_map<std::string, std::string> builtinModelTypes;
 // Empty when the type cannot be settled; the reason went to the reports.
 std::string lf_modelType(const std::filesystem::path& file, const std::vector<std::string>& lines);
 std::string lf_modelTypeFromBaseContainer(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// A valid type stays; a known wrong one is corrected (and listed among the
+// fixes); any other is listed as invalid and gives an empty text.
+std::string gf_validatedModelType(const std::string& type, const std::filesystem::path& file);
 // The table's type for a base_container line ("..\Asobo_A320_NEO"); empty
 // for any other line or a folder the table does not hold.
 std::string lf_baseContainerType(const std::string& line);

@@ -12,6 +12,9 @@
 #include <fmt/format.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
+#include <system_error>
+
 namespace apv {
 
 namespace {
@@ -27,7 +30,46 @@ void lf_appendLiveryNode(pugi::xml_node liveries, const LiveryData& livery)
     node.append_attribute("atcid").set_value(livery.atcId.c_str());
 }
 
+// What keeps the file from being read as a scan, or empty when it reads.
+std::string lf_spoiltScanReason()
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(liveriesScannedFile, ec))
+        return "a folder";
+    pugi::xml_document doc;
+    const pugi::xml_parse_result result = doc.load_file(liveriesScannedFile.c_str());
+    if (!result)
+        return result.description();
+    const pugi::xml_node liveries = doc.child("liveries");
+    if (!liveries)
+        return "no <liveries> section";
+    if (!liveries.child("liv"))
+        return "no livery";
+    return {};
+}
+
 } // namespace
+
+bool gf_setAsideSpoiltScan()
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(liveriesScannedFile, ec))
+        return false;
+    const std::string reason = lf_spoiltScanReason();
+    if (reason.empty())
+        return false;
+    const std::string path = gf_pathText(liveriesScannedFile);
+    const std::string bad = path + ".bad";
+    std::filesystem::rename(liveriesScannedFile, Path(liveriesScannedFile) += ".bad", ec);
+    if (ec)
+        gf_logWarning(fmt::format("\"{}\" is spoilt ({}) and could not be kept as \"{}\": {}; the liveries are "
+                                  "scanned again",
+                                  path, reason, bad, ec.message()));
+    else
+        gf_logWarning(
+            fmt::format("\"{}\" is spoilt ({}), kept as \"{}\"; the liveries are scanned again", path, reason, bad));
+    return true;
+}
 
 void gf_saveScannedLiveries()
 {

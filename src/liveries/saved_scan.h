@@ -9,5 +9,10 @@ void gf_saveScannedLiveries();
 // UserErrorException 51 when the file cannot be loaded, 52 without a
 // <liveries> element, 533 when it holds no livery.
 void gf_readScannedLiveries();
+// The file is only a cache of the scan: when it is there but cannot be read
+// as one (cut off, garbled, empty, no livery, a folder), it is renamed to
+// LiveriesScanned.xml.bad and true is returned, so that this start-up scans
+// again. False when it reads, or is not there.
+bool gf_setAsideSpoiltScan();
 
 } // namespace apv

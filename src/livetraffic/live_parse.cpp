@@ -41,6 +41,9 @@ constexpr std::int64_t maxStampAgeSeconds = longestTimeShiftSeconds + 86400;
 // A callsign longer than this is no callsign (the creation gate's bound too).
 constexpr std::size_t maxCallsignLength = 8;
 
+// An ICAO address has 24 bits.
+constexpr std::uint32_t maxIcaoAddress = 0xFFFFFF;
+
 // A line with a number no aircraft can have: logged with the field, dropped.
 // A standard exception, so that a caller of readAltitude can catch it.
 class LineRefused : public std::exception {
@@ -213,6 +216,9 @@ bool TrafficClient::readHexId(LiveRecord& record)
     if (text.empty())
         return false;
     record.hexId = gf_leadingHex(text);
+    // An ICAO address has 24 bits; a larger id would pass for no aircraft.
+    if (record.hexId > maxIcaoAddress)
+        throw LineRefused("hex id", fmt::format("traffic line refused, hex id: {}", text));
     return record.hexId > 10000;
 }
 

@@ -50,6 +50,12 @@ void lf_readerFrame(const ReaderNames& names, std::atomic<ReaderState>& state, c
                     RtClient& other)
 {
     const RunningThread counted;
+    // A reader of an ended run leaves the next run's readers alone.
+    const std::uint32_t otherRun = other.run.load();
+    const auto stopOther = [&] {
+        if (other.run.load() == otherRun)
+            other.stopRequested = true;
+    };
     int code = 0;
     try {
         lf_logConnected(names.logName);
@@ -62,19 +68,19 @@ void lf_readerFrame(const ReaderNames& names, std::atomic<ReaderState>& state, c
         // The reader is gone: one report, whatever code the loop had left.
         gf_logWarning(fmt::format("{} RT API exception: {}", names.apiName, e.what()));
         lf_setState(state, READER_STOPPED);
-        other.stopRequested = true;
+        stopOther();
         gf_readerStopped(names.stoppedName, false);
         return;
     } catch (...) {
         // Nothing of ours throws other kinds; a stray one must still not end the process.
         gf_logWarning(fmt::format("{} RT API exception: unknown", names.apiName));
         lf_setState(state, READER_STOPPED);
-        other.stopRequested = true;
+        stopOther();
         gf_readerStopped(names.stoppedName, false);
         return;
     }
     if (code != 9999) {
-        other.stopRequested = true;
+        stopOther();
         gf_readerStopped(names.stoppedName, code == 401);
     }
 }

@@ -46,6 +46,7 @@ void RtClient::reset()
     }
     curl = nullptr;
     toffset = 0;
+    ++run;
     stopRequested = false;
 }
 

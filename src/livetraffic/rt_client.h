@@ -29,6 +29,9 @@ public:
     std::int32_t rrl = 2000;
     std::int32_t wrrl = 2000;
     std::atomic<bool> stopRequested{false};
+    // Counts the resets. A reader belongs to the run it started in: one of an
+    // earlier run, still in a request at the restart, ends after it.
+    std::atomic<std::uint32_t> run{0};
     std::string sessionAnswer;
 };
 

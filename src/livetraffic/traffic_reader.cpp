@@ -25,7 +25,10 @@ using nlohmann::json;
 
 TrafficClient& tc = trafficClient;
 
-bool lf_stopping() { return tc.stopRequested.load(); }
+// The run this thread's reader started in.
+thread_local std::uint32_t readerRun = 0;
+
+bool lf_stopping() { return tc.stopRequested.load() || tc.run.load() != readerRun; }
 
 void lf_waitInterval() { gf_rtWait(tc.rrl, &tc.stopRequested); }
 
@@ -126,6 +129,9 @@ bool lf_requestParts(Body body, const char* transportName, const char* emptyText
         if (i > 0)
             lf_waitInterval();
         RtResult r = gf_rtRequest(tc.curl, rtTrafficPath, body(parts[i]), tc.response, &tc.stopRequested);
+        // An answer that comes after the stop, or after the run's end, is not used.
+        if (lf_stopping())
+            break;
         switch (r.outcome) {
         case RtOutcome::NoHandle:
             gf_logWarning("curl init error ?");
@@ -251,6 +257,7 @@ Cycle lf_pollOnce(int& code)
 
 bool lf_trafficLoop(int& code)
 {
+    readerRun = tc.run.load();
     if (tc.guid.empty())
         return false;
     if (!lf_bufferedTraffic(code) && !lf_stopping())

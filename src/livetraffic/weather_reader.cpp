@@ -21,7 +21,10 @@ namespace {
 
 WeatherClient& wc = weatherClient;
 
-bool lf_stopping() { return wc.stopRequested.load(); }
+// The run this thread's reader started in.
+thread_local std::uint32_t readerRun = 0;
+
+bool lf_stopping() { return wc.stopRequested.load() || wc.run.load() != readerRun; }
 
 void lf_waitInterval() { gf_rtWait(wc.wrrl, &wc.stopRequested); }
 
@@ -48,6 +51,9 @@ Cycle lf_weatherRequest(int& code)
                         gf_formValue(wc.guid), wc.toffset.load(), position.latitude, position.longitude,
                         lf_altitudeFeet(position.altitude), gf_formValue(wc.metarIcao));
         const RtResult r = gf_rtRequest(wc.curl, rtWeatherPath, body, wc.response, &wc.stopRequested);
+        // An answer of an ended run is not used.
+        if (lf_stopping())
+            return Cycle::Leave;
         switch (r.outcome) {
         case RtOutcome::NoHandle:
             gf_logWarning("curl init error ?");
@@ -95,6 +101,8 @@ bool lf_nearestMetar(int& code)
         const std::string body = fmt::format("GUID={}&toffset={}&lat={:.4F}&lon={:.4F}", gf_formValue(wc.guid),
                                              wc.toffset.load(), position.latitude, position.longitude);
         const RtResult r = gf_rtRequest(wc.curl, rtNearestMetarPath, body, wc.response, &wc.stopRequested);
+        if (lf_stopping())
+            return false;
         switch (r.outcome) {
         case RtOutcome::NoHandle:
             break;
@@ -135,6 +143,7 @@ bool lf_nearestMetar(int& code)
 
 bool lf_weatherLoop(int& code)
 {
+    readerRun = wc.run.load();
     if (wc.guid.empty())
         return false;
     while (!lf_stopping()) {

@@ -44,4 +44,19 @@ bool gf_isPlainFolderName(std::string_view name)
     return !lf_isDeviceName(name);
 }
 
+std::string gf_folderNameOf(std::string_view name)
+{
+    if (gf_isPlainFolderName(name))
+        return std::string(name);
+    std::string folder;
+    folder.reserve(name.size() + 1);
+    for (const char c : name)
+        folder += static_cast<unsigned char>(c) < 0x20 || reservedCharacters.find(c) != std::string_view::npos ? '_' : c;
+    while (!folder.empty() && (folder.back() == '.' || folder.back() == ' '))
+        folder.pop_back();
+    if (folder.empty() || lf_isDeviceName(folder))
+        folder += '_';
+    return folder;
+}
+
 } // namespace apv

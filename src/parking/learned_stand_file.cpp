@@ -145,7 +145,7 @@ bool lf_readLoaded(const pugi::xml_document& document, const std::string& where,
 
 } // namespace
 
-std::optional<std::filesystem::path> lf_learnedApfPath(const std::string& standFilePath, const std::string& publisher)
+std::filesystem::path lf_learnedApfPath(const std::string& standFilePath, const std::string& publisher)
 {
     const std::string owner = publisher.empty() ? lf_publisherByFolder(standFilePath) : publisher;
     const std::filesystem::path file = gf_utf8Path(lf_fileName(standFilePath));
@@ -153,9 +153,7 @@ std::optional<std::filesystem::path> lf_learnedApfPath(const std::string& standF
         return learnedStockFolder / file;
     if (owner == "simaddon")
         return learnedSimaddonFolder / file;
-    if (!gf_isPlainFolderName(owner))
-        return std::nullopt;
-    return learnedThirdpartyFolder / gf_utf8Path(owner) / file;
+    return learnedThirdpartyFolder / gf_utf8Path(gf_folderNameOf(owner)) / file;
 }
 
 void lf_readLearned(const std::filesystem::path& learnedPath, const ApfInfo& archivedInfo, std::vector<Stand>& stands,

@@ -17,8 +17,9 @@ namespace apv {
 // path), for reading it and for saving it: by the stand file's publisher
 // "stock" in learned/stock, "simaddon" in learned/simaddon, any other in
 // learned/thirdparty/<publisher>; without a publisher by the kind of folder
-// the stand file lies in. None when the publisher is no plain folder name.
-std::optional<std::filesystem::path> lf_learnedApfPath(const std::string& standFilePath, const std::string& publisher);
+// the stand file lies in. A publisher that is no plain folder name has the
+// folder gf_folderNameOf makes of it.
+std::filesystem::path lf_learnedApfPath(const std::string& standFilePath, const std::string& publisher);
 
 // Merges the learned file at learnedPath into stands (or, hand-made, replaces
 // them) and takes over its per-airport settings; handmade tells which.

@@ -8,7 +8,7 @@
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "livetraffic/traffic_client.h"
-#include "parking/park_airport_leave.h"
+#include "parking/failed_airports.h"
 #include "parking/park_airport_load.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
@@ -68,6 +68,7 @@ void lf_loadNow()
         gf_startStaticParking();
     } else {
         gf_showMessage(error, true);
+        gf_noteFailedAirport(parkAirport.code);
         gf_resetParkAirport();
     }
     destinationPar.enable(true);
@@ -92,9 +93,13 @@ void lf_userOnGroundAirport(const LatLon& position, const UserPosition& user, bo
             gf_showMessage("User aircraft on the ground, no airport in sight", true);
             return;
         }
+        // Said once: the airport is asked for again after "Re-read" or a changed file.
+        if (gf_airportFailedBefore(closest->code))
+            return;
         if (!gf_apfAvailable(closest->code)) {
             gf_showMessage(fmt::format("User aircraft on the ground at {}, no airport file found", closest->code),
                            true);
+            gf_noteFailedAirport(closest->code);
             return;
         }
         gf_log(fmt::format("User aircraft on the ground at {}", closest->code));
@@ -107,7 +112,8 @@ void lf_userOnGroundAirport(const LatLon& position, const UserPosition& user, bo
     if (!front)
         return;
     const double distance = gf_distanceNm(position, front->position());
-    if (!lf_inSight(distance, user.altitudeAboveGround) || !lf_setParkAirport(front->icao))
+    if (!lf_inSight(distance, user.altitudeAboveGround) || gf_airportFailedBefore(front->icao) ||
+        !lf_setParkAirport(front->icao))
         return;
     gf_showMessage(fmt::format("{} in sight at {:.1F} nm", front->icao, distance), true);
     parkAirportLoadPending = true;
@@ -124,7 +130,7 @@ void lf_userAirborneAirport(const LatLon& position, const UserPosition& user)
     if (!lf_inSight(distance, height)) {
         gf_log(fmt::format("\n{} {} is out of sight ({:.1F} nm), parked aircraft will be removed", gf_clockText(),
                            parkAirport.displayText(), distance));
-        lf_leaveParkAirportInFlight();
+        gf_leaveParkAirport();
         return;
     }
     const std::optional<ParkAirport> front = lf_frontEntry();
@@ -134,7 +140,7 @@ void lf_userAirborneAirport(const LatLon& position, const UserPosition& user)
     if (lf_inSight(front->distanceNm, height) && front->distanceNm <= distance) {
         gf_log(fmt::format("\n{} {} is in sight ({:.1F} nm), parked aircraft at {} will be removed first",
                            gf_clockText(), front->icao, front->distanceNm, parkAirport.displayText()));
-        lf_leaveParkAirportInFlight();
+        gf_leaveParkAirport();
     }
 }
 
@@ -221,6 +227,7 @@ void gf_updateParkAirport(bool loadNow)
 
 bool gf_checkParkAirports(bool apply, std::string& message)
 {
+    gf_forgetFailedAirports();
     if (!gf_readParkAirports())
         return false;
     lf_restoreFrontEntry();

@@ -10,7 +10,6 @@
 #include "parking/app_links.h"
 #include "parking/learned_save.h"
 #include "parking/learning.h"
-#include "parking/park_airport_leave.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
@@ -29,41 +28,44 @@ namespace apv {
 
 namespace {
 
-bool lf_atTheAirport(const Act& act)
+// On the ground of the airport, leaving or parked: such an aircraft goes.
+bool lf_goesWithTheAirport(const Act& act)
 {
     switch (act.phase) {
     case ActPhase::PushBack:
     case ActPhase::PushBackDone:
     case ActPhase::Taxi:
     case ActPhase::TakeOff:
-    case ActPhase::TaxiToStand:
     case ActPhase::Parked:
         return true;
     default:
-        return act.standId != 0;
+        return false;
     }
 }
 
-// Every live aircraft on the ground of the airport goes, and none keeps a
-// stand id: the next airport numbers its stands anew. Found again by hex id
+// The live aircraft on the ground of the airport go; an arrival taxiing to
+// its stand, or any other aircraft given a stand, stays and only gives the
+// stand up: the next airport numbers its stands anew. Found again by hex id
 // after each step, as a dropped creation may take an act out of the vector.
 void lf_releaseActsAtStands()
 {
     std::vector<std::uint32_t> hexIds;
     for (const Act& act : acts)
-        if (lf_atTheAirport(act))
+        if (lf_goesWithTheAirport(act) || act.standId != 0)
             hexIds.push_back(act.hexId);
     for (const std::uint32_t hexId : hexIds) {
         Act* act = gf_actByHexId(hexId);
         if (act == nullptr)
             continue;
-        if (act->simState == SimState::InSim) {
-            gf_removeAct(*act);
-        } else if (act->simState == SimState::Creating) {
-            const std::string callsign = act->callsign;
-            if (!gf_dropQueuedLiveCreation(callsign))
-                if (Act* waiting = gf_actByHexId(hexId))
-                    waiting->removeWhenCreated = true;
+        if (lf_goesWithTheAirport(*act)) {
+            if (act->simState == SimState::InSim) {
+                gf_removeAct(*act);
+            } else if (act->simState == SimState::Creating) {
+                const std::string callsign = act->callsign;
+                if (!gf_dropQueuedLiveCreation(callsign))
+                    if (Act* waiting = gf_actByHexId(hexId))
+                        waiting->removeWhenCreated = true;
+            }
         }
         if (Act* left = gf_actByHexId(hexId)) {
             left->standPosition = {};
@@ -104,18 +106,13 @@ void lf_clearParkAirport()
     gf_invalidateRegion(parkingBand);
 }
 
-// False when the learned file could not be saved and keepUnsaved holds the
-// park airport as it is.
-bool lf_resetParkAirport(bool keepUnsaved)
+// A save that fails is shown and logged by the save, which keeps what was
+// learnt for a later one: the airport is cleared all the same.
+void lf_resetParkAirport()
 {
-    if (apfLoaded && (gf_callParametersChanged() || standUpdates > 0) && !gf_saveLearnedApf() && keepUnsaved) {
-        gf_logWarning(fmt::format("{} stays the park airport with its {} update{}, the learned file is saved when it "
-                                  "is left next",
-                                  parkAirport.code, standUpdates, standUpdates == 1 ? "" : "s"));
-        return false;
-    }
+    if (apfLoaded && (gf_callParametersChanged() || standUpdates > 0))
+        gf_saveLearnedApf();
     lf_clearParkAirport();
-    return true;
 }
 
 void lf_reportFailure(const char* what, const std::string& text)
@@ -123,14 +120,16 @@ void lf_reportFailure(const char* what, const std::string& text)
     gf_showMessage(fmt::format("{} {} failed: {}", what, parkAirport.code, text), true);
 }
 
-void lf_leaveParkAirport(bool keepUnsaved)
+} // namespace
+
+void gf_leaveParkAirport()
 {
     try {
         parkingPlan.clear();
         gf_removeAllStatics();
         lf_releaseActsAtStands();
-        if (!lf_resetParkAirport(keepUnsaved))
-            return;
+        lf_resetParkAirport();
+        gf_saveUnsavedLearning();
         if (maxLivePar.value != maxLiveAtStart) {
             maxLivePar.value = maxLiveAtStart.load();
             gf_trimToMaxLive();
@@ -141,20 +140,13 @@ void lf_leaveParkAirport(bool keepUnsaved)
     }
 }
 
-} // namespace
-
-void lf_leaveParkAirportInFlight() { lf_leaveParkAirport(true); }
-
-void gf_leaveParkAirport() { lf_leaveParkAirport(false); }
-
-bool gf_resetParkAirport()
+void gf_resetParkAirport()
 {
     try {
-        return lf_resetParkAirport(true);
+        lf_resetParkAirport();
     } catch (const std::exception& e) {
         lf_reportFailure("resetting", e.what());
         lf_clearParkAirport();
-        return true;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "parking/app_links.h"
+#include "parking/learned_save.h"
 #include "parking/park_airports.h"
 #include "parking/park_airports_write.h"
 #include "parking/quality_factor.h"
@@ -120,8 +121,11 @@ std::string gf_loadParkAirport()
     }
     if (path.empty())
         return fmt::format("{} not found", parkAirport.code);
+    gf_saveUnsavedLearningOf(parkAirport.code);
     const std::string error = lf_readStandFile(path);
     if (error.empty()) {
+        gf_setStandUpdates(0);
+        gf_takeBackUnsavedLearning();
         lf_decideSoftLearning();
         lf_recordUserStand();
         {
@@ -132,7 +136,8 @@ std::string gf_loadParkAirport()
     }
     mainWindow.parkAirportLoaded = error.empty();
     mainWindow.parkAirportName = parkApfInfo.airportName;
-    gf_setStandUpdates(0);
+    if (!error.empty())
+        gf_setStandUpdates(0);
     gf_invalidateRegion(parkingBand);
     return error;
 }

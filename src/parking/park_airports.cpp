@@ -7,6 +7,7 @@
 #include "foundation/paths.h"
 #include "foundation/strings.h"
 #include "foundation/text_files.h"
+#include "parking/garbage_lines.h"
 #include "parking/park_airports_write.h"
 #include "shell/status_line.h"
 
@@ -36,6 +37,11 @@ bool lf_listed(const std::list<ParkAirport>& list, const std::string& icao)
 
 void lf_parseParkAirportLine(const std::string& line, bool& ok, std::list<ParkAirport>& into)
 {
+    if (gf_isGarbageLine(line)) {
+        gf_logWarning(fmt::format("{}:{} is no text, skipped (left out when the list is written)",
+                                  parkAirportsFileText, gf_escapedLine(line)));
+        return;
+    }
     std::vector<std::string> fields = gf_splitComma(line);
     if (!fields.empty() && fields.back().empty())
         fields.pop_back();

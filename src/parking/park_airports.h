@@ -80,8 +80,8 @@ bool lf_setParkAirport(const std::string& icao);
 // parking; it always completes: a failure is shown and logged.
 void gf_leaveParkAirport();
 // Saves the learned file when it changed and clears the park airport's data.
-// False when the save failed: the park airport then stays as it is, with all
-// it has learnt, for the next leave to try again.
-bool gf_resetParkAirport();
+// A failed save keeps what was learnt in memory (gf_saveLearnedApf); the
+// airport is cleared all the same.
+void gf_resetParkAirport();
 
 } // namespace apv

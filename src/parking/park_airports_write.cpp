@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "foundation/strings.h"
 #include "foundation/text_files.h"
+#include "parking/garbage_lines.h"
 
 #include <fmt/format.h>
 
@@ -35,12 +36,14 @@ bool lf_updateParkAirportLines(std::string& line, const ParkAirport& front)
 }
 
 // The reader takes the first line of an airport and passes over the later
-// ones: they are dropped, as are lines without a field. Lines the reader
-// refuses stay as the user wrote them.
+// ones: they are dropped, as are lines without a field and lines that are no
+// text. Other lines the reader refuses stay as the user wrote them.
 void lf_keepFirstLineOfEachAirport(std::vector<std::string>& lines)
 {
     std::set<std::string> seen;
     std::erase_if(lines, [&](const std::string& line) {
+        if (gf_isGarbageLine(line))
+            return true;
         std::vector<std::string> fields = gf_splitComma(line);
         if (!fields.empty() && fields.back().empty())
             fields.pop_back();

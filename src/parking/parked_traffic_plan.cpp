@@ -72,6 +72,10 @@ bool lf_replanPtStatic(Stand& stand, const ParkedRecord& record, [[maybe_unused]
     if (!parked.fromPt || parked.standId != static_cast<std::uint32_t>(stand.id) ||
         parked.simState == SimState::Removing)
         return false;
+    // The record's own aircraft, settled by the renewal, also while it is
+    // still on its way into the simulator.
+    if (gf_equalsWithStar(record.callsign, parked.callsign))
+        return false;
     if (parked.simState != SimState::InSim) {
         // Still on its way into the simulator: its result would make it InSim
         // beside the record's aircraft. It leaves through the removal path and
@@ -79,8 +83,6 @@ bool lf_replanPtStatic(Stand& stand, const ParkedRecord& record, [[maybe_unused]
         gf_removeAct(parked);
         return false;
     }
-    if (gf_equalsWithStar(record.callsign, parked.callsign))
-        return false; // the record's own aircraft, settled by the renewal
     const hh now = currentHh.load();
     const int staticAge = gf_halfHoursSince(parked.parkedHh, now);
     if (staticAge >= record.halfHour) {

@@ -41,12 +41,6 @@ int lf_liveInSimNotParked()
     }));
 }
 
-int lf_staticInSim()
-{
-    return static_cast<int>(std::count_if(statics.begin(), statics.end(),
-                                          [](const AiAircraft& s) { return s.simState == SimState::InSim; }));
-}
-
 } // namespace
 
 void gf_installParkingHooks()
@@ -79,7 +73,8 @@ void gf_installParkingHooks()
     panel.tbloEntryCount = [] { return tbloEntryCount.load(); };
     panel.parkedLiveCount = [] { return gf_averageLiveParkedTime(true); };
     panel.liveInSimNotParked = lf_liveInSimNotParked;
-    panel.staticInSimCount = lf_staticInSim;
+    // The count of the second also refreshes the statics' average parked time.
+    panel.staticInSimCount = [] { return gf_averageStaticParkedTime(true); };
 }
 
 } // namespace apv

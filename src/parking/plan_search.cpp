@@ -141,6 +141,14 @@ void lf_searchStand(Stand& stand, hh searched, hh now, bool soft, int offset, st
     stand.planAndBlockAdjacent();
 }
 
+// A candidate left out of the plan frees its stand for the live traffic and the next plan.
+void lf_dropLastCandidate(std::vector<ParkingCandidate>& candidates)
+{
+    if (Stand* stand = gf_standWithId(static_cast<std::uint32_t>(candidates.back().standId)))
+        stand->unplanAndUnblockAdjacent();
+    candidates.pop_back();
+}
+
 void lf_moveAll(std::vector<ParkingCandidate>& from, std::vector<ParkingCandidate>& to)
 {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
@@ -156,7 +164,7 @@ void lf_takeBatch(int wanted, int present, std::vector<ParkingCandidate>& batch,
         lf_trimCandidates(surplus, batch);
     lf_moveAll(batch, found);
     for (int left = static_cast<int>(found.size()) + present - wanted; left > 0 && !found.empty(); --left)
-        found.pop_back();
+        lf_dropLastCandidate(found);
 }
 
 } // namespace
@@ -175,7 +183,7 @@ void lf_trimCandidates(int n, std::vector<ParkingCandidate>& candidates)
 {
     std::shuffle(candidates.begin(), candidates.end(), threadRandomEngine);
     for (; n > 0 && !candidates.empty(); --n)
-        candidates.pop_back();
+        lf_dropLastCandidate(candidates);
 }
 
 void lf_searchStands(hh now, bool soft, int offset, std::vector<ParkingCandidate>& batch,

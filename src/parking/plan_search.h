@@ -38,7 +38,8 @@ bool lf_findPositions(hh now, bool soft, int wanted, std::vector<ParkingCandidat
 // One pass over the stands at one offset; new candidates go to batch.
 void lf_searchStands(hh now, bool soft, int offset, std::vector<ParkingCandidate>& batch,
                      const std::vector<ParkingCandidate>& found);
-// Shuffles the candidates and drops n from the end (fewer when it runs empty).
+// Shuffles the candidates and drops n from the end (fewer when it runs empty);
+// a dropped candidate frees its stand.
 void lf_trimCandidates(int n, std::vector<ParkingCandidate>& candidates);
 // The first plan entry whose callsign is the option's callsign or coupled
 // callsign, or whose registration is the option's; an empty text matches

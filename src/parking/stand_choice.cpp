@@ -93,6 +93,17 @@ void Stand::planAndBlockAdjacent()
             other->blocked = true;
 }
 
+void Stand::unplanAndUnblockAdjacent()
+{
+    planned = false;
+    for (const std::int32_t neighbour : adjacent)
+        if (Stand* other = gf_standWithId(static_cast<std::uint32_t>(neighbour)))
+            other->blocked = std::any_of(other->adjacent.begin(), other->adjacent.end(), [](std::int32_t id) {
+                const Stand* next = gf_standWithId(static_cast<std::uint32_t>(id));
+                return next != nullptr && next->planned;
+            });
+}
+
 Stand* gf_findStandByName(const std::string& name)
 {
     const auto found = std::find_if(stands.begin(), stands.end(), [&](const Stand& s) { return s.name == name; });

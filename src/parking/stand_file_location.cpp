@@ -148,7 +148,8 @@ bool gf_apfAvailable(const std::string& icao)
 
 bool lf_stockApfOnServer(const std::string& icao)
 {
-    return gf_downloadCopy(gf_airportDataBaseUrl(true) + lf_stockServerPath(icao)).has_value();
+    // A probe: an airport without a stock file is no failure to log.
+    return gf_downloadCopy(gf_airportDataBaseUrl(true) + lf_stockServerPath(icao), DownloadKind::Probe).has_value();
 }
 
 DownloadedCopy::~DownloadedCopy()
@@ -171,11 +172,11 @@ bool DownloadedCopy::moveTo(const std::filesystem::path& target)
     return true;
 }
 
-std::optional<DownloadedCopy> gf_downloadCopy(const std::string& url)
+std::optional<DownloadedCopy> gf_downloadCopy(const std::string& url, DownloadKind kind)
 {
     DownloadedCopy copy(lf_temporaryName());
     CurlHandle handle = gf_newCurlHandle();
-    if (!gf_downloadFile(handle.get(), url, copy.path(), false))
+    if (!gf_downloadFile(handle.get(), url, copy.path(), false, kind))
         return std::nullopt;
     return copy;
 }

@@ -3,6 +3,8 @@
 // and redirects to the download server) first, else the stock file on the
 // download server; and the download of a file that lies there. Main-loop
 // thread; a download blocks within the downloader's time-outs.
+#include "refdata/download.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -53,7 +55,7 @@ private:
 };
 
 // GETs the URL in text mode into a fresh copy; none when the transfer failed.
-std::optional<DownloadedCopy> gf_downloadCopy(const std::string& url);
+std::optional<DownloadedCopy> gf_downloadCopy(const std::string& url, DownloadKind kind = DownloadKind::SmallFile);
 
 // A server path's file: stock and simaddon files from the MSFS/ folder,
 // thirdparty ones from the running edition's. None, with the log line

@@ -56,22 +56,17 @@ void lf_noLearnedFile()
 std::string lf_mergeLearnedFile(const std::string& path, const ApfInfo& info, std::vector<Stand>& read,
                                 QualityFactors& qualityFactors)
 {
-    const std::optional<std::filesystem::path> learned = lf_learnedApfPath(path, info.publisher);
-    if (!learned) {
-        gf_logWarning(fmt::format("publisher \"{}\" of {} is no folder name: no learned file", info.publisher, path));
+    const std::filesystem::path learned = lf_learnedApfPath(path, info.publisher);
+    if (!std::filesystem::exists(learned)) {
         lf_noLearnedFile();
         return path;
     }
-    if (!std::filesystem::exists(*learned)) {
-        lf_noLearnedFile();
-        return path;
-    }
-    lf_readLearned(*learned, info, read, handmadeApf);
+    lf_readLearned(learned, info, read, handmadeApf);
     qualityFactors = lf_QualityFactor(read);
     if (!handmadeApf)
         return path;
     gf_log("A handmade airport file overruled the archived file!");
-    return gf_pathText(*learned);
+    return gf_pathText(learned);
 }
 
 void lf_publishStands(std::vector<Stand>&& read)

@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <sstream>
 
 namespace apv {
 
@@ -160,26 +161,32 @@ void lf_writeParkPos(pugi::xml_node parkpositions, const Stand& stand, bool lear
 
 } // namespace
 
-bool AirportFile::write(const std::filesystem::path& path, bool learnedMode) const
+std::string AirportFile::text(bool learnedMode) const
 {
     pugi::xml_document document;
     if (!gf_appendMetaBlock(document))
-        return false;
+        return {};
     std::vector<const Stand*> written;
     written.reserve(stands.size());
     for (const Stand& s : stands)
         if (lf_writable(s, icao, lf_fullForm(s, learnedMode, handmade)))
             written.push_back(&s);
     if (!lf_writeApfParameters(document, *this, learnedMode, written.size()))
-        return false;
+        return {};
     pugi::xml_node parkpositions = document.append_child("parkpositions");
     for (const Stand* s : written)
         lf_writeParkPos(parkpositions, *s, learnedMode, handmade);
-    OutputFile out;
-    if (!out.open(path))
+    std::ostringstream out;
+    document.save(out);
+    return out.str();
+}
+
+bool AirportFile::write(const std::filesystem::path& path, bool learnedMode) const
+{
+    const std::string content = text(learnedMode);
+    if (content.empty())
         return false;
-    document.save(out.stream());
-    return out.close();
+    return gf_writeTextFile(content, path, false);
 }
 
 } // namespace apv

@@ -56,6 +56,9 @@ struct Stand {
 
     // Planned for a static; the stands next to it (in stands) are blocked.
     void planAndBlockAdjacent();
+    // Planned no more (a candidate trimmed from the plan): the stands next to
+    // it stay blocked only while another planned stand is next to them.
+    void unplanAndUnblockAdjacent();
 };
 
 // An airport stand file to be written: the airport scan's generated files
@@ -80,6 +83,9 @@ struct AirportFile {
     // Writes every stand in vector order, as a learned file or as an archived
     // one; true when the file took its place (through a temporary file).
     bool write(const std::filesystem::path& path, bool learnedMode) const;
+    // The same file as text, with the settings as they are now; empty when the
+    // document could not be built.
+    std::string text(bool learnedMode) const;
 };
 
 // What gf_readApf hands back of a stand file's parameters.

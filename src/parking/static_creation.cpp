@@ -129,7 +129,7 @@ void gf_placeNextStatic()
     request.initPosition = {stand->position.lat, stand->position.lon, 0, 0, 0, stand->heading * radToDegrees, 1, 0};
     request.callsign = parked.callsign;
     request.title = parked.liveryTitle;
-    request.hexId = static_cast<std::int32_t>(parked.hexId);
+    request.hexId = parked.hexId;
     staticCreationRequests.push_back(request);
 }
 

@@ -162,13 +162,16 @@ bool gf_downloadFile(CURL* handle, const std::string& url, const std::filesystem
         curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
         const bool flushed = std::fflush(file.get()) == 0;
         file.reset();
+        const bool logged = kind != DownloadKind::Probe;
         if (result != CURLE_OK) {
-            gf_log(fmt::format("download of {} failed: {}", url, curl_easy_strerror(result)));
+            if (logged)
+                gf_log(fmt::format("download of {} failed: {}", url, curl_easy_strerror(result)));
             return false;
         }
         // A redirect or any other answer outside 2xx carries no file.
         if (status < 200 || status > 299) {
-            gf_log(fmt::format("download of {} failed: HTTP status {}", url, status));
+            if (logged)
+                gf_log(fmt::format("download of {} failed: HTTP status {}", url, status));
             return false;
         }
         return flushed;

@@ -41,6 +41,7 @@ std::size_t gf_curlWriteToFile(char* data, std::size_t size, std::size_t count, 
 enum class DownloadKind {
     SmallFile, // version files and stand files
     Package, // zip archives of data packages and program updates
+    Probe, // a small file asked for only to learn whether it is there: a failed transfer is not logged
 };
 extern long downloadSmallFileSeconds;
 extern long downloadPackageSeconds;

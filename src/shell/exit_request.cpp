@@ -28,6 +28,8 @@ std::atomic<ExitThreadBody> exitThreadBody{nullptr};
 
 void gf_setExitThreadBody(ExitThreadBody body) { exitThreadBody = body; }
 
+bool gf_stopAsked() { return exitRequested || userClosed; }
+
 const std::string& gf_exitReasonName(ExitReason reason)
 {
     static const std::map<ExitReason, std::string> names = {
@@ -36,6 +38,21 @@ const std::string& gf_exitReasonName(ExitReason reason)
         {ExitReason::USER_CLOSED_SIM, "USER CLOSED SIM"}, {ExitReason::SYSTEM_ERROR, "SYSTEM ERROR"},
     };
     return names.at(reason);
+}
+
+int gf_exitCodeFor(ExitReason reason)
+{
+    switch (reason) {
+    case ExitReason::USER_CLOSED_SIM:
+    case ExitReason::RESTART:
+    case ExitReason::RESTART_IPP:
+    case ExitReason::NOT_YET_SET:
+        return 0;
+    case ExitReason::SIM_WAS_CLOSED:
+    case ExitReason::SYSTEM_ERROR:
+        break;
+    }
+    return static_cast<int>(reason);
 }
 
 void gf_exit(ExitReason reason, int seconds)

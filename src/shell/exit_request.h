@@ -18,6 +18,11 @@ enum class ExitReason : int {
 // "SIM WAS CLOSED" and so on, as logged.
 const std::string& gf_exitReasonName(ExitReason reason);
 
+// The process's exit code for an end with this reason: 0 for the user's close
+// and for a restart that ends the program, the reason's own value otherwise,
+// so that a script can tell an error from a close (the README lists them).
+int gf_exitCodeFor(ExitReason reason);
+
 extern std::atomic<bool> exitRequested;
 extern std::atomic<bool> userClosed;
 extern std::atomic<ExitReason> exitReason;
@@ -26,6 +31,9 @@ extern std::atomic<int> runningThreads;
 extern std::atomic<bool> flightRunning;
 extern std::atomic<bool> simSecondTick;
 extern std::atomic<bool> readerError;
+
+// An exit or a close was asked: long work (the scans) stops at its next step.
+bool gf_stopAsked();
 
 // The exit thread's body (the program's FinalExit; seconds is the restart
 // delay). The program installs it at start, since only it knows the exit's

@@ -30,6 +30,8 @@ namespace {
 // Held calls are written once this much has gathered; one frame's commands
 // (a thousand positions and a few hundred events) stay well below it.
 constexpr std::size_t flushAtBytes = 256 * 1024;
+// A simulator that has left this much unread is gone, even before the reply wait has passed.
+constexpr std::size_t unreadLimitBytes = 64 * 1024 * 1024;
 
 constexpr std::size_t dataHeadBytes = sizeof(SimConnectRecvSimObjectDataMsg) - sizeof(std::uint32_t);
 
@@ -52,6 +54,8 @@ struct Connection {
     std::map<std::uint32_t, std::size_t> blockBytes; // fixed part of each definition's data block
     std::uint32_t nextSendId = 1;
     std::uint32_t lastSendId = 0;
+    // Since when the simulator has taken none of what waits in out; empty while it reads.
+    std::optional<std::chrono::steady_clock::time_point> stalledSince;
     bool lost = false;
 };
 
@@ -159,11 +163,51 @@ void lf_readWhatCame(Connection& c)
         c.lost = true;
 }
 
+void lf_lose(Connection& c)
+{
+    c.lost = true;
+    c.out.clear();
+    c.stalledSince.reset();
+}
+
+// Writes what the socket takes now and keeps the rest for the next call or
+// dispatch pass: no thread, the engine's least of all, waits on a simulator
+// that has stopped reading. One that takes nothing for the reply wait, or
+// leaves too much unread, counts as gone.
 bool lf_flush(Connection& c)
+{
+    if (c.lost) {
+        c.out.clear();
+        return false;
+    }
+    if (c.out.empty())
+        return true;
+    const long put = gf_writeAvailable(c.fd, c.out.view());
+    if (put < 0) {
+        lf_lose(c);
+        return false;
+    }
+    c.out.dropFront(static_cast<std::size_t>(put));
+    const auto now = std::chrono::steady_clock::now();
+    if (c.out.empty()) {
+        c.stalledSince.reset();
+    } else if (put > 0 || !c.stalledSince) {
+        c.stalledSince = now;
+    } else if (now - *c.stalledSince > std::chrono::milliseconds(simConnectReplyWaitMs.load())) {
+        lf_lose(c);
+    }
+    if (c.out.size() > unreadLimitBytes)
+        lf_lose(c);
+    return !c.lost;
+}
+
+// For the open and the close, which wait for the simulator anyway: everything goes out first.
+bool lf_flushAll(Connection& c)
 {
     if (!c.out.empty() && !c.lost && !gf_writeAll(c.fd, c.out.view(), simConnectReplyWaitMs.load()))
         c.lost = true;
     c.out.clear();
+    c.stalledSince.reset();
     return !c.lost;
 }
 
@@ -286,7 +330,7 @@ HRESULT SimConnect_Open(SimConnectHandle* handle, const char* name, void*, std::
     {
         std::lock_guard lock(c->io);
         lf_append(*c, Function::Open, [&](Writer& w) { w.text(lf_orEmpty(name)).u32(configIndex); });
-        result = lf_flush(*c) ? lf_awaitReply(*c) : simConnectFail;
+        result = lf_flushAll(*c) ? lf_awaitReply(*c) : simConnectFail;
     }
     if (result != simConnectOk) {
         ::close(fd);
@@ -307,7 +351,7 @@ HRESULT SimConnect_Close(SimConnectHandle handle)
     if (!c->lost) {
         lf_append(*c, Function::Close, [](Writer&) {});
         // A simulator already gone has nothing left to refuse.
-        result = lf_flush(*c) ? lf_awaitReply(*c) : simConnectOk;
+        result = lf_flushAll(*c) ? lf_awaitReply(*c) : simConnectOk;
     }
     ::close(c->fd);
     lf_endHold(*c);

@@ -193,8 +193,9 @@ namespace apv {
 // for the flush. A dispatch pass or the close on the holding thread ends the
 // hold as the flush does.
 void gf_holdSimConnectCalls(SimConnectHandle handle);
-// Writes what the calls left in the buffer and ends this thread's hold; fails
-// when the simulator has gone.
+// Writes what the calls left in the buffer, as far as the socket takes it now
+// (the rest goes with the next call or dispatch pass; nothing waits for the
+// simulator), and ends this thread's hold; fails when the simulator has gone.
 HRESULT gf_flushSimConnectCalls(SimConnectHandle handle);
 
 // Holds the calls of a scope and writes them in one go when it ends, by an

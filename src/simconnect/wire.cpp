@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +51,31 @@ std::string_view gf_functionName(Function f)
 }
 
 void FrameBuffer::grow(std::size_t n) { bytes_.resize(std::max(bytes_.size() * 2, used_ + n)); }
+
+void FrameBuffer::dropFront(std::size_t n)
+{
+    n = std::min(n, used_);
+    std::memmove(bytes_.data(), bytes_.data() + n, used_ - n);
+    used_ -= n;
+}
+
+long gf_writeAvailable(int fd, std::string_view bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (put >= 0) {
+            written += static_cast<std::size_t>(put);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            break;
+        return -1;
+    }
+    return static_cast<long>(written);
+}
 
 bool gf_writeAll(int fd, std::string_view bytes, int waitMs)
 {

@@ -62,6 +62,8 @@ public:
     bool empty() const { return used_ == 0; }
     std::string_view view() const { return {bytes_.data(), used_}; }
     void clear() { used_ = 0; }
+    // The first n bytes have gone out.
+    void dropFront(std::size_t n);
     void reserve(std::size_t n)
     {
         if (bytes_.size() < n)
@@ -165,6 +167,9 @@ private:
 // Writes all the bytes. A peer that takes nothing for waitMs (negative: no
 // limit) counts as gone, like one that closed: false.
 bool gf_writeAll(int fd, std::string_view bytes, int waitMs);
+// Writes what the socket takes now, without waiting: the bytes written, or -1
+// when the socket has failed.
+long gf_writeAvailable(int fd, std::string_view bytes);
 // Appends what the socket holds now to `in`, without waiting; false once the
 // peer has closed or the socket failed (what came before stays in `in`).
 bool gf_readAvailable(int fd, std::string& in);

@@ -39,6 +39,17 @@ void lf_swapRemove(std::vector<T>& v, typename std::vector<T>::iterator it)
 
 } // namespace
 
+namespace {
+
+// The engine drops the record whose creation failed, so it holds no slot.
+void lf_pushCreateFailed(std::uint32_t hexId)
+{
+    if (hexId != 0)
+        gf_pushSimResult({0, hexId, 0, SimResultKind::CreateFailed, 0, 0});
+}
+
+} // namespace
+
 void lf_createAiAircraft(const CreationRequest& request)
 {
     const std::string title(request.title);
@@ -53,6 +64,7 @@ void lf_createAiAircraft(const CreationRequest& request)
                                           gf_id(RequestId::AiCreate)) != simConnectOk) {
         gf_log(fmt::format("! Simcon call to create ac in sim failed, hexid:{}, liv: \"{}\", callsign: {}",
                            request.hexId, title, request.callsign));
+        lf_pushCreateFailed(request.hexId);
         gf_simConnectRequestError();
         return;
     }
@@ -80,12 +92,9 @@ void lf_onCreateFailed(std::uint32_t sendId)
                            [sendId](const PendingCreation& p) { return p.sendId == sendId; });
     if (it == pendingCreations.end())
         return;
-    const std::int32_t hexId = it->hexId;
+    const std::uint32_t hexId = it->hexId;
     pendingCreations.erase(it);
-    if (hexId != 0) {
-        std::lock_guard lock(simResultsMutex);
-        simResults.push_back({0, static_cast<std::uint32_t>(hexId), 0, SimResultKind::CreateFailed, 0, 0});
-    }
+    lf_pushCreateFailed(hexId);
 }
 
 std::vector<PendingCreation>::iterator lf_findPendingCreation(std::vector<PendingCreation>& pending,
@@ -123,7 +132,7 @@ void lf_onAiInRange(const SimConnectRecvSimObjectDataMsg& message)
     if (auto added = std::find(addedObjectIds.begin(), addedObjectIds.end(), objectId);
         added != addedObjectIds.end()) {
         lf_swapRemove(addedObjectIds, added);
-        std::int32_t hexId = 0;
+        std::uint32_t hexId = 0;
         if (!atcId.empty()) {
             if (auto p = lf_findPendingCreation(pendingCreations, atcId); p != pendingCreations.end()) {
                 hexId = p->hexId;
@@ -136,7 +145,7 @@ void lf_onAiInRange(const SimConnectRecvSimObjectDataMsg& message)
         }
         lf_freezeAndReleaseAi(objectId);
         const bool isStatic = hexId <= maxStaticHexId;
-        gf_pushSimResult({objectId, static_cast<std::uint32_t>(hexId), 0,
+        gf_pushSimResult({objectId, hexId, 0,
                           isStatic ? SimResultKind::StaticCreated : SimResultKind::LiveCreated, 0,
                           isStatic ? 0.0 : block.altitudeAboveGround});
         return;

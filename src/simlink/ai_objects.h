@@ -14,7 +14,7 @@ namespace apv {
 
 struct alignas(64) PendingCreation {
     std::uint32_t sendId = 0;
-    std::int32_t hexId = 0;
+    std::uint32_t hexId = 0;
     std::string callsign;
 };
 

@@ -36,10 +36,10 @@ struct CreationRequest {
     SimConnectInitPosition initPosition{};
     std::string callsign;   // the tail number; a static aircraft's ends with "*"
     std::string_view title; // the livery title, held by the engine's aircraft record
-    std::int32_t hexId = 0; // live: above 10000; static: a running number up to 10000
+    std::uint32_t hexId = 0; // live: above 10000; static: a running number up to 10000
 };
 
 // Hex ids up to this belong to static parked aircraft.
-inline constexpr std::int32_t maxStaticHexId = 10000;
+inline constexpr std::uint32_t maxStaticHexId = 10000;
 
 } // namespace apv

@@ -12,13 +12,18 @@ namespace apv {
 
 std::vector<std::string> notCreatedTitles;
 std::list<std::string> notCreatedLiveries;
+std::mutex notCreatedLiveriesMutex;
 
 void gf_recordLiveryNotCreated(std::string_view callsign, std::string_view title, std::string_view type,
                                std::string_view airline)
 {
     gf_showMessage(fmt::format("{} \"{}\" could not be created by your Sim!", callsign, title));
     notCreatedTitles.emplace_back(title);
-    notCreatedLiveries.push_back(fmt::format("{} {}", type, airline));
+    {
+        std::string livery = fmt::format("{} {}", type, airline);
+        std::lock_guard lock(notCreatedLiveriesMutex);
+        notCreatedLiveries.push_back(std::move(livery));
+    }
     if (notCreatedTitles.size() >= maxNotCreatedTitles) {
         const std::string text = fmt::format("there are too many liveries that could not be created by {}!", "MSFS");
         gf_log(fmt::format("\n{}Error 81, {}\n", warningPrefix, text));
@@ -33,6 +38,7 @@ void gf_liveryNotCreated(const AircraftInfo& aircraft)
 
 std::vector<std::string> gf_notCreatedLiveries()
 {
+    std::lock_guard lock(notCreatedLiveriesMutex);
     notCreatedLiveries.sort();
     notCreatedLiveries.unique();
     return {notCreatedLiveries.begin(), notCreatedLiveries.end()};

@@ -1,12 +1,14 @@
 #pragma once
 // Liveries the simulator refused to create, and the report of aircraft types
-// no livery was found for. Touched by one thread at a time (the main loop,
-// then the exit thread once it has ended), so no lock.
+// no livery was found for. The main loop records the refusals; the matching
+// summary reads them there once a day and on the exit thread at exit, while
+// the main loop may still run, so the refused liveries have their lock.
 #include "engine/aircraft.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 
 #include <list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@ namespace apv {
 extern std::vector<std::string> notCreatedTitles;
 // type + " " + airline of each refusal, for the matching summary at exit.
 extern std::list<std::string> notCreatedLiveries;
+extern std::mutex notCreatedLiveriesMutex; // guards notCreatedLiveries
 
 inline constexpr std::size_t maxNotCreatedTitles = 20;
 

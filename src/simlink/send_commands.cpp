@@ -12,14 +12,16 @@ namespace apv {
 
 void lf_sendQueuedCommands()
 {
+    const SimConnectHandle h = simConnectHandle;
+    // The frame's calls go out in one write at the end instead of one each.
+    // The batch is made first so that its write comes after the lock's end:
+    // the engine never waits for the socket.
+    const SimConnectCallBatch batch(h);
     std::unique_lock lock(simConnectMutex, std::try_to_lock);
     if (!lock.owns_lock())
         return; // the engine holds it: everything waits for the next frame
     if (gf_dropQueuesWhileDisabled())
         return;
-    const SimConnectHandle h = simConnectHandle;
-    // The frame's calls go out in one write at the end instead of one each.
-    const SimConnectCallBatch batch(h);
     const std::uint32_t user = userObjectId;
     for (PositionUpdate& u : *positionBufferToSend)
         if (u.objectId > user)

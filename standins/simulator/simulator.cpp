@@ -76,9 +76,23 @@ struct Simulator::Impl {
     std::thread server;
 
     std::vector<std::string> traceLines;
-    std::vector<std::string> stateLines;
+    std::vector<std::string> stateLines; // without a state log file only
     std::ofstream traceOut;
     std::ofstream stateOut;
+    std::streamoff stateFrom = 0; // where the state log file's lines start since the last clear
+
+    // The state log: read back from its file when it has one.
+    std::vector<std::string> stateLogLines() const
+    {
+        if (!stateOut.is_open())
+            return stateLines;
+        std::vector<std::string> lines;
+        std::ifstream in(config.stateLogFile, std::ios::binary);
+        in.seekg(stateFrom);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(std::move(line));
+        return lines;
+    }
 
     std::map<std::uint32_t, std::vector<Datum>> definitions;
     std::map<std::uint32_t, std::string> subscriptions; // event id -> system event name
@@ -266,10 +280,15 @@ struct Simulator::Impl {
                 config.airportElevation, o.staticCg.heightFeet);
             for (const auto& [name, value] : o.events)
                 line += fmt::format(" {}={}", name, value);
-            if (stateOut)
-                stateOut << line << '\n' << std::flush;
-            stateLines.push_back(std::move(line));
+            // With a file the lines go out as they come: a long run's log
+            // would not fit in memory.
+            if (stateOut.is_open())
+                stateOut << line << '\n';
+            else
+                stateLines.push_back(std::move(line));
         }
+        if (stateOut.is_open())
+            stateOut.flush();
         flush();
         changed.notify_all();
     }
@@ -729,7 +748,7 @@ std::vector<std::string> Simulator::stateLog() const
 {
     std::lock_guard lock(impl_->m);
     impl_->catchUp();
-    return impl_->stateLines;
+    return impl_->stateLogLines();
 }
 
 void Simulator::clearTrace()
@@ -738,6 +757,8 @@ void Simulator::clearTrace()
     impl_->catchUp();
     impl_->traceLines.clear();
     impl_->stateLines.clear();
+    if (impl_->stateOut.is_open())
+        impl_->stateFrom = impl_->stateOut.tellp();
 }
 
 std::size_t Simulator::countCalls(std::string_view function) const

@@ -95,7 +95,8 @@ public:
     // atc=... lat=... lon=... alt=... heading=... airspeed=..." and last the
     // ground altitude it reports for the object and its model's rest height of
     // the centre of gravity, "ground=... cg=..."), read by the motion checker
-    // (tools/motion_check).
+    // (tools/motion_check). With a state log file the lines are not kept in
+    // memory: they are read back from the file.
     std::vector<std::string> stateLog() const;
     void clearTrace();
     std::size_t countCalls(std::string_view function) const;

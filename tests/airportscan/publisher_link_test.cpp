@@ -1,6 +1,7 @@
 // A Community folder of add-on airports of several publishers, scanned in
 // the 2020 edition: each airport's publisher, its redirect to an archived
 // stand file or its generated stand file.
+#include "airportscan/bgl_task.h"
 #include "airportscan/publisher.h"
 #include "package_fixture.h"
 #include "parking/stand_file_queries.h"
@@ -140,6 +141,29 @@ TEST_F(PackagesOf2020, TheGeneratedLineAndTheOrderOfStands)
     for (const auto& p : doc.child("parkpositions").children("parkpos"))
         names.emplace_back(p.attribute("id").value());
     EXPECT_EQ(names, (std::vector<std::string>{"A1", "g10", "g2", "helipad1"}));
+}
+
+// The 2024 edition takes a linked airport's archived file as it stands, even
+// when the BGL file has more stands than it: linked, nothing generated.
+TEST_F(PackagesOf2020, InThe2024EditionALinkedAirportWithMoreStandsIsOnlyLinked)
+{
+    msfs2020Par.value = false;
+    lf_toParkingPositions(community() / "pkg-paris/scenery/lfpg.bgl");
+    EXPECT_EQ(test::readFile(myThirdpartyFolder / "LFPG.txt"), "archive/thirdparty/Aerosoft/LFPG.xml\r\n");
+    EXPECT_FALSE(fs::exists(myThirdpartyFolder / "LFPG.xml"));
+    EXPECT_FALSE(scanLogHas("LFPG has 3 parkpos"));
+}
+
+// A file right in the Community folder has no package folder: the search
+// walks up from the Community folder, past a manifest.json there that says
+// nothing, to the one of the packages root.
+TEST_F(PackagesOf2020, AFileRightInCommunityHasNoPackageFolder)
+{
+    place("lszh.bgl", test::bglGatesAirportFile("LSZH", 1));
+    place("manifest.json", "");
+    test::writeFile(dir / "sim" / "manifest.json", R"({"manufacturer": "Aerosoft"})");
+    EXPECT_EQ(gf_findPublisher((community() / "lszh.bgl").string()).publisher, "Aerosoft");
+    EXPECT_TRUE(scanLogHas((dir / "sim" / "manifest.json").string() + " found"));
 }
 
 } // namespace

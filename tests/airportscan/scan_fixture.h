@@ -10,6 +10,7 @@
 #include "foundation/scan_limiter.h"
 #include "parking/stands.h"
 #include "support/bgl_builder.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -25,6 +26,7 @@
 namespace apv::test {
 
 class ScanFolder : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -120,6 +120,23 @@ TEST_F(ScanWalk, LinkedPackagesAreFollowedOnceAndLoopsNot)
     EXPECT_EQ(scanLogCount("is walked without it"), 2);
 }
 
+// Links that lead to each other lead nowhere: the log says so, and the walk goes on.
+TEST_F(ScanWalk, ALinkLoopIsLoggedAsWhatItIsAndTheWalkGoesOn)
+{
+    place("pkg-a/a.bgl", test::oneStandAirportBgl("AAAA"));
+    place("pkg-z/z.bgl", test::oneStandAirportBgl("ZZZZ"));
+    fs::create_symlink(community() / "pkg-m2", community() / "pkg-m1");
+    fs::create_symlink(community() / "pkg-m1", community() / "pkg-m2");
+    EXPECT_TRUE(walk());
+    EXPECT_EQ(airportsRead(), (std::set<std::string>{"AAAA", "ZZZZ"}));
+    std::string said;
+    for (const std::string& line : scanLines())
+        said += line + "\n";
+    EXPECT_EQ(scanLogCount("aborted"), 0) << said;
+    EXPECT_TRUE(scanLogHas("link " + (community() / "pkg-m1").string() + " not followed: its links lead round in a loop"))
+        << said;
+}
+
 TEST_F(ScanWalk, AnUnreadableFolderIsLoggedAndPassedOver)
 {
     place("locked/a.bgl", test::oneStandAirportBgl("AAAA"));

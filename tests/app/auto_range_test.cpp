@@ -1,6 +1,7 @@
 #include "app/auto_range.h"
 #include "shell/run_state.h"
 #include "foundation/settings.h"
+#include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST(AutoRange, HeightsComeFromTheSettings)
 
 TEST(AutoRange, ApplyingStoresTheRangeForTheRun)
 {
+    const test::KeptSettings kept;
     const struct {
         const char* name;
         bool autoRange;
@@ -104,6 +106,7 @@ TEST(AutoRange, ApplyingStoresTheRangeForTheRun)
 
 TEST(AutoRange, SituationFromUserPositionAndFirstParkAirport)
 {
+    const test::KeptSettings kept;
     UserPosition user;
     user.latitude = 52.0;
     user.longitude = 4.0;

@@ -7,6 +7,7 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "simlink/user_aircraft.h"
+#include "support/kept_settings.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ void lf_placeUser(double nmNorth, double feet)
 }
 
 class AutoRangeWiringTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -32,7 +32,10 @@ TEST(EntryTest, SecondInstanceEndsAtOnceAndLeavesTheLogAlone)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
+    testing::internal::CaptureStderr();
     EXPECT_EQ(wWinMain(nullptr, nullptr, nullptr, 1), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("APVA is running already"), std::string::npos) << said;
     EXPECT_EQ(readFile(dir / "Log.txt"), "the first instance's log\r\n");
     EXPECT_FALSE(fs::exists(dir / "Log0.txt"));
     EXPECT_FALSE(gf_logIsOpen());
@@ -72,9 +75,9 @@ TEST(EntryTest, TheProcessEndLeavesTheLinkOfARunThatNeverEnded)
 
 class CloseSignalTest : public MainWindowTest {};
 
-TEST_F(CloseSignalTest, TermAndIntCloseTheWindowLikeTheCloseButton)
+TEST_F(CloseSignalTest, TermIntAndHupCloseTheWindowLikeTheCloseButton)
 {
-    for (int signal : {SIGTERM, SIGINT}) {
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         exitRequested = false;
         exitReason = ExitReason::NOT_YET_SET;
         gf_routeCloseSignals();
@@ -85,9 +88,10 @@ TEST_F(CloseSignalTest, TermAndIntCloseTheWindowLikeTheCloseButton)
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!ended && std::chrono::steady_clock::now() < limit) {
             while (!ended && gf_peekMessage(m)) {
-                if (m.message == WM_APP_FINAL_EXIT)
+                if (m.message == WM_APP_FINAL_EXIT) {
                     ended = true;
-                else
+                    EXPECT_EQ(m.wParam, 0u) << "a close ends with exit code 0";
+                } else
                     gf_dispatchMessage(m);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -78,6 +78,8 @@ protected:
             while (gf_peekMessage(m)) {
                 if (m.message == WM_APP_FINAL_EXIT || m.message == WM_APP_STARTUP) {
                     seen.push_back(m.message);
+                    if (m.message == WM_APP_FINAL_EXIT)
+                        endCode = static_cast<int>(m.wParam);
                     limit = std::min(limit, std::chrono::steady_clock::now() + 300ms);
                 } else if (m.message != WM_QUIT) {
                     gf_dispatchMessage(m);
@@ -117,6 +119,8 @@ protected:
         return texts;
     }
     bool logHas(const std::string& text) { return logText().find(text) != std::string::npos; }
+    // The exit code the last end message carried.
+    int endCode = -1;
 };
 
 TEST(RestartCountdownTextTest, PluralOnlyAboveOne)
@@ -197,6 +201,19 @@ TEST_F(ExitTest, SystemErrorWaitsFiveSecondsLonger)
     EXPECT_TRUE(logHas("Exiting: SYSTEM ERROR\r\n"));
 }
 
+TEST_F(ExitTest, AnEndForAnErrorCarriesItsOwnExitCode)
+{
+    const std::pair<ExitReason, int> cases[] = {
+        {ExitReason::USER_CLOSED_SIM, 0}, {ExitReason::SIM_WAS_CLOSED, 1}, {ExitReason::SYSTEM_ERROR, 5}};
+    for (const auto& [reason, code] : cases) {
+        exitRequested = false;
+        endCode = -1;
+        gf_exit(reason, 0);
+        EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT}) << gf_exitReasonName(reason);
+        EXPECT_EQ(endCode, code) << gf_exitReasonName(reason);
+    }
+}
+
 TEST_F(ExitTest, TimeShiftIsPutBackWhenTheSimulatorTimeIsNotKept)
 {
     timeShiftDaysPar.set(2);
@@ -226,6 +243,7 @@ TEST_F(ExitTest, AFailedRestartEndsInsteadOfLeavingTheWindowOpen)
     throwAtSleep = 0;
     gf_exit(ExitReason::RESTART, 5);
     EXPECT_EQ(endMessages(), std::vector<UINT>{WM_APP_FINAL_EXIT});
+    EXPECT_EQ(endCode, 0) << "a restart's end is no error of its own";
 }
 
 TEST_F(ExitTest, CloseDuringTheCountdownEndsTheProgramOnce)

@@ -23,6 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A saved scan as a scan writes it.
+constexpr const char* savedScan = R"(<?xml version="1.0"?>
+<meta>
+	<info name="author" value="APVA" />
+	<info name="version" value="10.8.2" />
+</meta>
+<liveries>
+	<liv airl="DLH" type="A320" title="AIG A320 Lufthansa" atcid="D-AIZA" />
+</liveries>
+)";
+
 class StartupTest : public MainWindowTest {
 protected:
     bool storedBool(const char* key)
@@ -163,11 +174,51 @@ TEST_F(StartupTest, GoneScanFileAsksForANewScan)
 
     // With the file in place the saved scan is loaded as before.
     fs::create_directory(outputFolder);
-    writeFile(liveriesScannedFile, "<liveries/>");
+    writeFile(liveriesScannedFile, savedScan);
     scanLiveriesPar.value = false;
     scanLiveriesPar.save();
     lf_rescanWhenScanGone();
     EXPECT_FALSE(scanLiveriesPar.value);
+    EXPECT_FALSE(fs::exists(liveriesScannedFile.string() + ".bad"));
+}
+
+// The saved scan is a cache: one that cannot be read is kept aside and the
+// liveries are scanned again.
+TEST_F(StartupTest, SpoiltScanFileIsKeptAsBadAndAsksForANewScan)
+{
+    const std::string whole(savedScan);
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut off", whole.substr(0, whole.size() / 2)},
+        {"garbled", "\x01\xff<<liv airl=\"DLH\" \x7f"},
+        {"empty", ""},
+        {"no livery", "<?xml version=\"1.0\"?><liveries></liveries>"},
+        {"no liveries section", "<?xml version=\"1.0\"?><meta/>"},
+        {"a folder", ""},
+    };
+    fs::create_directory(outputFolder);
+    const fs::path bad = liveriesScannedFile.string() + ".bad";
+    for (const auto& [name, text] : cases) {
+        fs::remove_all(bad);
+        if (std::string_view(name) == "a folder")
+            fs::create_directories(liveriesScannedFile / "inside");
+        else
+            writeFile(liveriesScannedFile, text);
+        scanLiveriesPar.value = false;
+        scanLiveriesPar.save();
+        lf_rescanWhenScanGone();
+        EXPECT_TRUE(scanLiveriesPar.value) << name;
+        EXPECT_TRUE(storedBool("SCAN_LIVERIES")) << name;
+        EXPECT_FALSE(fs::exists(liveriesScannedFile)) << name;
+        EXPECT_TRUE(fs::exists(bad)) << name;
+        if (std::string_view(name) != "a folder")
+            EXPECT_EQ(readFile(bad), text) << name;
+        EXPECT_TRUE(logHas("\"output/LiveriesScanned.xml\" is spoilt (")) << name;
+        std::lock_guard lock(mainWindow.messageMutex);
+        EXPECT_EQ(mainWindow.messageText,
+                  "File output/LiveriesScanned.xml is spoilt, kept as output/LiveriesScanned.xml.bad: rescan liveries")
+            << name;
+    }
+    fs::remove_all(bad);
 }
 
 TEST_F(StartupTest, InstallPathComesFromTheEditionOrIsAskedFor)

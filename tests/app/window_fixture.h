@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "platform/window/headless_driver.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,7 @@
 namespace apv::test {
 
 class MainWindowTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

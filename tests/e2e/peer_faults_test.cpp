@@ -128,7 +128,8 @@ const FaultCase faultCases[] = {
      .before = [](World& w) { w.traffic().stop(); },
      .metText = "Authentication code: Couldn't connect to server",
      .outcome = Outcome::Ends,
-     .endText = "Error Reader error"},
+     .endText = "Error Reader error",
+     .endCode = 5},
     // The transfer that stalls is aborted by the exit (the readers' stop).
     {.name = "TrafficHangsMidAnswer",
      .before =
@@ -153,7 +154,8 @@ const FaultCase faultCases[] = {
      .before = [](World& w) { lf_scriptPolled(w, ScriptedAnswer::withStatus(500), 1); },
      .metText = "Traffic RT API error: 500",
      .outcome = Outcome::Ends,
-     .endText = "1001: RT error"},
+     .endText = "1001: RT error",
+     .endCode = 5},
     {.name = "TrafficNotJson",
      .before = [](World& w) { lf_scriptPolled(w, ScriptedAnswer::withBody("<html>502 Bad Gateway</html>"), 3); },
      .metText = "traffic exception: ",
@@ -172,7 +174,8 @@ const FaultCase faultCases[] = {
          },
      .metText = "Flight Simulator no longer connected, APVA will stop ...",
      .outcome = Outcome::Ends,
-     .endText = "Exiting: SIM WAS CLOSED"},
+     .endText = "Exiting: SIM WAS CLOSED",
+     .endCode = 1},
     {.name = "SimulatorRefusesTitles",
      .during = [](World& w) { w.sim().failCalls("AICreateNonATCAircraft", 1000); },
      .metText = "could not be created by your Sim!",
@@ -186,7 +189,8 @@ const FaultCase faultCases[] = {
          },
      .metText = "Flight Simulator no longer connected, APVA will stop ...",
      .outcome = Outcome::Ends,
-     .endText = "Exiting: SIM WAS CLOSED"},
+     .endText = "Exiting: SIM WAS CLOSED",
+     .endCode = 1},
 
     // The download server. A stand file that cannot be had leaves the park
     // airport without stands; the data base is needed to start at all.
@@ -199,6 +203,7 @@ const FaultCase faultCases[] = {
      .metText = "===> unzipping dbase failed?",
      .outcome = Outcome::Ends,
      .endText = "Error lf_startUpAPVA: sys error 23: data base could not be read from on-line?",
+     .endCode = 5,
      .atStartUp = true},
     {.name = "TruncatedStandFile",
      .before = [](World& w) { w.downloads().serve("MSFS/archive/stock/EDDF.xml", lf_truncatedStockFrankfurt()); },

@@ -64,7 +64,7 @@ TEST_F(RunEndTest, TheSimulatorQuittingEndsTheProgram)
     ASSERT_TRUE(w.waitForLog("Exiting: SIM WAS CLOSED", 60s)) << w.tail();
     EXPECT_NE(w.log().find("Flight Simulator no longer connected, APVA will stop ..."), std::string::npos)
         << w.tail();
-    EXPECT_EQ(w.waitForExit(60s), 0) << w.tail();
+    EXPECT_EQ(w.waitForExit(60s), 1) << "the simulator's end has its own exit code" << w.tail();
     EXPECT_EQ(w.traffic().requests(standin::deauthPath).size(), 1u);
     EXPECT_FALSE(fs::exists(w.flightPlanFolder()));
     EXPECT_EQ(w.log().find("User closed"), std::string::npos);

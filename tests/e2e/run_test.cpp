@@ -1,6 +1,8 @@
 // Whole runs of apva, headless, from the first log line to the user's close.
 #include "e2e/world.h"
 
+#include "support/read_file.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -68,6 +70,7 @@ TEST_F(RunTest, StartsWaitsForTheSimulatorRunsAndClosesCleanly)
     // A second instance ends at once and leaves the first one's log alone.
     const std::string before = w.log();
     EXPECT_EQ(w.runSecondInstance(20s), 255);
+    EXPECT_NE(test::readFile(w.root() / "second.err").find("APVA is running already"), std::string::npos);
     EXPECT_EQ(w.log().substr(0, before.size()), before);
 
     w.startSimulator();

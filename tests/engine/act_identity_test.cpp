@@ -8,6 +8,7 @@
 #include "engine_records.h"
 #include "foundation/settings.h"
 #include "shell/main_window.h"
+#include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ constexpr double t0 = 1700000000.0;
 constexpr std::uint32_t objectId = 77;
 
 class ActIdentity : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -12,6 +12,7 @@
 #include "livetraffic/qnh.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
+#include "parking/stand_updates.h"
 #include "parking/stands.h"
 #include "simlink/queues.h"
 #include "support/temp_dir.h"
@@ -204,6 +205,9 @@ TEST(EngineRun, StartAndResetOfARun)
     parkAirport.code = "EDDF";
     parkAirports.push_back({"EDDF", "V155", 50.03, 8.57, 0});
     currentQnh = 1020;
+    parkAirportLoadPending = true;
+    softLearningAllowed = true;
+    standUpdates = 4;
     {
         std::lock_guard lock(trafficBatchMutex);
         trafficBatch.push_back(lf_liveRecord(20001, t0, lf_point(0)));
@@ -232,6 +236,9 @@ TEST(EngineRun, StartAndResetOfARun)
     EXPECT_TRUE(parkApfInfo.airportName.empty());
     EXPECT_EQ(parkApfInfo.altitude, -1);
     EXPECT_EQ(currentQnh, 1013);
+    EXPECT_FALSE(parkAirportLoadPending);
+    EXPECT_FALSE(softLearningAllowed);
+    EXPECT_EQ(standUpdates, 0);
     EXPECT_FALSE(std::filesystem::exists(callsign2ObjectIdFile));
     EXPECT_FALSE(trafficClient.airportElevationCopy().has_value());
     std::lock_guard lock(trafficBatchMutex);

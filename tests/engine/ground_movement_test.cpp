@@ -200,6 +200,22 @@ TEST_F(LeaveStand, AReportAheadOfTheNosePullsOut)
     EXPECT_NEAR(lf_headingDeg(act()), 0, 0.5);
 }
 
+// On the ground a rotorcraft keeps full power where others idle.
+TEST_F(LeaveStand, ARotorcraftLeavesItsStandAtFullPower)
+{
+    for (const double northM : {40.0, -40.0}) {
+        SCOPED_TRACE(northM);
+        SetUp();
+        act().category = Rotorcraft;
+        reportMovingTo(northM);
+        lf_runTicks(2);
+        if (northM < 0)
+            runUntilPushedBack();
+        EXPECT_EQ(act().throttleIndex, 4);
+        acts.pop_back();
+    }
+}
+
 TEST_F(LeaveStand, AReportBehindPushesBackTwoAndAHalfRadii)
 {
     reportMovingTo(-40);
@@ -324,12 +340,44 @@ TEST(RouteChange, ATaxiingAircraftsNewRouteLetsItSearchAStand)
     stands.clear();
 }
 
-TEST_F(LeaveStand, WithoutItsStandTheActStaysParked)
+// A departure of the park airport whose records turn it round (the records
+// name the park airport as destination) keeps its route, by either code.
+TEST(RouteChange, ARecordTurningADepartureRoundKeepsItsRoute)
+{
+    const Airport before = parkAirport;
+    parkAirport = Airport{"EDDF", "FRA", motionOrigin.lat, motionOrigin.lon, 364};
+    const struct {
+        const char* origin;
+        const char* recordOrigin;
+        const char* recordDestination;
+        bool kept;
+    } cases[] = {{"EDDF", "EGLL", "EDDF", true}, {"FRA", "LHR", "FRA", true}, {"EDDM", "EGLL", "EDDM", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.origin);
+        Act act = lf_groundAct(lf_pointAt(0, 0, now, 3));
+        act.origin = c.origin;
+        act.destination = "LFPG";
+        AircraftBase record;
+        record.origin = c.recordOrigin;
+        record.destination = c.recordDestination;
+        EXPECT_EQ(act.routeChanged(record), c.kept);
+        EXPECT_EQ(act.origin, c.kept ? c.origin : c.recordOrigin);
+    }
+    parkAirport = before;
+}
+
+// Its stand is gone (another stand file): no push back, whose length is the
+// stand's; it follows its reports as a taxiing aircraft.
+TEST_F(LeaveStand, WithoutItsStandTheActTaxiesAlongItsReports)
 {
     stands.clear();
     reportMovingTo(-40);
     lf_runTicks(2);
-    EXPECT_NE(act().phase, ActPhase::PushBack);
+    EXPECT_EQ(act().phase, ActPhase::Taxi);
+    EXPECT_EQ(act().previousPhase, ActPhase::Parked);
+    EXPECT_EQ(act().pushBackStage, 0);
+    lf_runTicks(100);
+    EXPECT_LT(act().pose.latitude, motionOrigin.lat) << "on its way to the report behind";
 }
 
 // A report at the stand, then one 2.9 m or 3 m farther, then beyond the half span.

@@ -6,6 +6,10 @@
 #include "engine/light_state.h"
 #include "engine/take_off_roll.h"
 #include "flight_records.h"
+#include "foundation/log.h"
+#include "foundation/settings.h"
+#include "support/read_file.h"
+#include "support/temp_dir.h"
 
 #include <ostream>
 
@@ -203,6 +207,65 @@ TEST_F(FlightTest, ATouchAndGoRetractsTheSpoilers)
     EXPECT_FALSE(lf_sent(events, EventId::SpoilersSet, spoilersExtended));
     EXPECT_TRUE(lf_sent(events, EventId::ThrottleSet, throttleValues[4]));
 }
+
+// The log names the other airport of a flight at the park airport, and only
+// when the record gives it.
+struct RouteLineCase {
+    const char* name;
+    bool landing;
+    const char* origin;
+    const char* destination;
+    const char* line;
+};
+
+void PrintTo(const RouteLineCase& c, std::ostream* os) { *os << c.name; }
+
+class RouteLine : public FlightTest, public ::testing::WithParamInterface<RouteLineCase> {
+protected:
+    void SetUp() override
+    {
+        FlightTest::SetUp();
+        gf_openLog();
+        logWas = logPar.value;
+        logPar.value = true;
+    }
+    void TearDown() override
+    {
+        logPar.value = logWas;
+        gf_closeLog();
+    }
+    TempDir dir;
+    bool logWas = false;
+};
+
+TEST_P(RouteLine, NamesTheOtherAirportOnlyWhenKnown)
+{
+    const RouteLineCase& c = GetParam();
+    Act a = c.landing ? lf_flying(Large, fieldFt + 9, 9) : lf_rolling(Large, 150);
+    a.origin = c.origin;
+    a.destination = c.destination;
+    if (c.landing) {
+        a.flareStage = 4;
+        a.landed();
+    } else {
+        a.tookOff();
+    }
+    gf_closeLog();
+    const std::string log = readFile(dir / "Log.txt");
+    EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    const std::string line = c.line;
+    if (line.find(" from ") == std::string::npos && line.find(" to ") == std::string::npos)
+        EXPECT_EQ(log.find(c.landing ? " landed from" : " took-off to"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, RouteLine,
+    ::testing::Values(RouteLineCase{"LandedFrom", true, "EGLL", "EDDF", "DLH4AB   landed from EGLL "},
+                      RouteLineCase{"LandedByIataCode", true, "LHR", "FRA", "DLH4AB   landed from LHR "},
+                      RouteLineCase{"LandedWithoutOrigin", true, "", "EDDF", "DLH4AB   landed "},
+                      RouteLineCase{"LandedElsewhere", true, "EDDF", "EGLL", "DLH4AB   landed "},
+                      RouteLineCase{"TookOffTo", false, "EDDF", "EGLL", "DLH4AB   took-off to EGLL "},
+                      RouteLineCase{"TookOffWithoutDestination", false, "EDDF", "", "DLH4AB   took-off "}));
 
 struct LineUpCase {
     const char* name;

@@ -178,7 +178,7 @@ protected:
         r.initPosition = {at.lat, at.lon, 0, 0, 0, 0, 1, 0};
         r.callsign = callsign;
         r.title = a320Title;
-        r.hexId = static_cast<std::int32_t>(hexId);
+        r.hexId = hexId;
         staticCreationRequests.push_back(r);
         return statics.back();
     }

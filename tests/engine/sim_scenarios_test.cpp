@@ -80,6 +80,17 @@ TEST_F(Scenario, ALiveAircraftIsCreatedBoundAndActivatedAfterItsWait)
     expectBothSidesAgree();
 }
 
+TEST_F(Scenario, The2024EditionGetsNoFlightPlan)
+{
+    msfs2020Par.value = false;
+    newAct(0x3C4A1C, eastOfUser(2), true, a320Title, "DLH1C");
+    ASSERT_TRUE(tickUntil([&] { return inSim(0x3C4A1C); }));
+    EXPECT_EQ(sim->countCalls("AISetAircraftFlightPlan"), 0U);
+    EXPECT_FALSE(act(0x3C4A1C)->flightPlanSet);
+    EXPECT_FALSE(std::filesystem::exists(flightPlanFolder / fmt::format("{}.pln", objectOf(0x3C4A1C))));
+    msfs2020Par.value = true;
+}
+
 TEST_F(Scenario, TheCentreOfGravityIsTakenWhenSensibleAndLiftsAGroundAircraft)
 {
     newAct(0x3C4A01, eastOfUser(2), false, a320Title, "DLH1");

@@ -99,7 +99,7 @@ protected:
         statics.push_back(s);
         if (state == SimState::Creating) {
             CreationRequest r;
-            r.hexId = static_cast<std::int32_t>(hexId);
+            r.hexId = hexId;
             r.callsign = s.callsign;
             staticCreationRequests.push_back(r);
         }
@@ -269,6 +269,17 @@ TEST_F(StandRules, ACargoAircraftMarksItsStandOnce)
     Act& passengers = lf_parked(20002, "DLH2", 3);
     passengers.markCargoStand();
     EXPECT_FALSE(stands[2].cargo);
+}
+
+TEST_F(StandRules, WithTheLogOffACargoStandIsMarkedWithoutALine)
+{
+    logPar.value = false;
+    Act& act = lf_parked(20001, "FDX1", 2);
+    act.cargo = true;
+    act.markCargoStand();
+    EXPECT_TRUE(stands[1].cargo);
+    EXPECT_EQ(log().find("cargo attribute set to true"), std::string::npos) << log();
+    logPar.value = true;
 }
 
 // A taxiing act at V1's doorstep: its track ends standing still on V1.

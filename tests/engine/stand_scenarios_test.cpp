@@ -187,6 +187,9 @@ TEST_F(StandMotion, TwoArrivalsToOneStandInTurnKeepTheFirstParked)
     EXPECT_EQ(b->phase, ActPhase::Parked);
     EXPECT_EQ(b->standId, static_cast<std::uint32_t>(v41.id));
     EXPECT_EQ(logCount("V41     : DLH32    arrived at stand "), 1U) << log();
+    // Each stands on its stand's heading.
+    EXPECT_LT(std::fabs(gf_foldAngle(a->pose.heading)), 0.5 * degToRad) << a->pose.heading * radToDeg;
+    EXPECT_LT(std::fabs(gf_foldAngle(b->pose.heading)), 0.5 * degToRad) << b->pose.heading * radToDeg;
     expectMotionPasses();
     expectBothSidesAgree();
 }

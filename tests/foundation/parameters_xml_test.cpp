@@ -1,6 +1,7 @@
 // parameters.xml as a file: the start-up read, saves and removals, what
 // survives them, the faults a damaged file or two threads could cause, and
 // the meta block of the program's XML files.
+#include "foundation/message_sink.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -310,6 +312,40 @@ TEST_F(ParametersFile, AFileThatIsThereButCannotBeOpenedIsNeverReplaced)
             EXPECT_TRUE(logged("===> \"" + path + "\" is there but cannot be read; it is left as it is"));
         }
     }
+}
+
+std::vector<std::string> shownBySettings;
+
+// A folder where the file should be: every save meets it, the user is told once.
+TEST_F(ParametersFile, AFolderInPlaceOfTheFileIsToldOnceAlsoOnTheStatusLine)
+{
+    namespace fs = std::filesystem;
+    shownBySettings.clear();
+    gf_setMessageSink([](std::string_view text) { shownBySettings.emplace_back(text); });
+    fs::create_directories(fs::path(path) / "inside");
+    gf_readParameterFile(gf_registeredParameters());
+    for (int value : {21, 22, 23})
+        maxHoldingMinutesPar.set(value);
+    destinationPar.set("KJFK");
+    gf_setMessageSink(nullptr);
+    const std::string warning = "===> \"" + path + "\" is there but cannot be read; it is left as it is";
+    const auto lines = logLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), warning), 1);
+    EXPECT_EQ(shownBySettings,
+              std::vector<std::string>{"Settings file " + path + " cannot be read: changed settings are not saved"});
+    EXPECT_TRUE(fs::is_directory(path));
+
+    // Once it reads again, a new fault is told again.
+    fs::remove_all(path);
+    maxHoldingMinutesPar.set(24);
+    fs::remove(path);
+    fs::create_directories(fs::path(path) / "inside");
+    maxHoldingMinutesPar.set(25);
+    const auto after = logLines();
+    EXPECT_EQ(std::count(after.begin(), after.end(), warning), 2);
+    fs::remove_all(path);
+    maxHoldingMinutesPar.set(maxHoldingMinutesPar.defaultValue);
+    destinationPar.set(destinationPar.defaultValue);
 }
 
 TEST_F(ParametersFile, AFailedStoreIsLoggedAndTheValueStays)

@@ -2,6 +2,7 @@
 // controls the settings make.
 #include "foundation/settings.h"
 #include "settings_test_support.h"
+#include "support/kept_settings.h"
 
 #include <climits>
 
@@ -162,6 +163,7 @@ TEST_F(SettingOperations, ToggleActsOnlyOnItsOwnControl)
 
 TEST(SettingControls, AreMadeOnTheirRowsAsTheWindowExpects)
 {
+    const test::KeptSettings kept;
     FakeControls window;
     logPar.createCheckBox(nullptr, nullptr, 652);
     alwaysOnTopPar.createCheckBox(nullptr, nullptr, 748);
@@ -198,6 +200,7 @@ std::intptr_t lf_secondProc(HWND, unsigned, std::uintptr_t, std::intptr_t) { ret
 
 TEST(SettingControls, EditBoxKeepsTheHandlerItReplaced)
 {
+    const test::KeptSettings kept;
     FakeControls window;
     destinationPar.createEditBox(nullptr, nullptr, 217, 50, lf_firstProc);
     EXPECT_EQ(destinationPar.savedProc, nullptr);
@@ -211,6 +214,7 @@ TEST(SettingControls, EditBoxKeepsTheHandlerItReplaced)
 
 TEST(SettingControls, WithoutAWindowLayerNothingHappens)
 {
+    const test::KeptSettings kept;
     logPar.createCheckBox(nullptr, nullptr, 5);
     destinationPar.createEditBox(nullptr, nullptr, 5, 10, lf_firstProc);
     rereadButton.create(nullptr, nullptr, 5, 10);

@@ -4,6 +4,7 @@
 #include "foundation/log.h"
 #include "log_capture.h"
 #include "foundation/parameters_xml.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,7 @@
 namespace apv::test {
 
 class SettingsFileTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

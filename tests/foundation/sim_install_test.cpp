@@ -1,6 +1,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/sim_install.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +21,7 @@ enum class Edition { msfs2020, msfs2024 };
 // A user profile of its own: %APPDATA% and %LOCALAPPDATA% below a temporary
 // folder, which is also the working folder holding Log.txt.
 class SimInstall : public ::testing::Test {
+    test::KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 // The catalogue's indexes, its census in the log, the categories switched
 // off, the look-ups, and the life of the title views across a rebuild.
 #include "catalogue_fixture.h"
+#include "foundation/settings_test_support.h"
 
 #include "liveries/livery_matching.h"
 #include "liveries/regcode_titles.h"
@@ -167,6 +168,22 @@ TEST_F(IndexTest, CategoryCensusAndTheOptionalCategoriesSwitchedOff)
     EXPECT_TRUE(logHas("Category Large: 0 pax liveries and 1 cargo liverie\r\n"));
     EXPECT_TRUE(logHas("LIGHT_AIRCRAFT temporary switched off because you do not have light aircraft installed\r\n"));
     EXPECT_TRUE(lightModels.empty()) << "a new build starts from nothing";
+}
+
+// A category without liveries cannot be switched on in the window: its check
+// box is greyed out, also when it was off already; one with liveries is not.
+TEST_F(IndexTest, ACategoryWithoutLiveriesHasItsCheckBoxDisabled)
+{
+    test::FakeControls controls;
+    highPerfAircraftPar.value = false;
+    for (BoolUIParameter* setting : {&helicoptersPar, &highPerfAircraftPar, &lightAircraftPar})
+        setting->createCheckBox(nullptr, nullptr, 0);
+    install({{"DLH", "A320", "LH A320", "", 1, false}, {"PVT", "C172", "Private C172", "", 1, false}});
+    EXPECT_FALSE(test::FakeControls::of(helicoptersPar.hwnd).enabled);
+    EXPECT_FALSE(test::FakeControls::of(highPerfAircraftPar.hwnd).enabled);
+    EXPECT_TRUE(test::FakeControls::of(lightAircraftPar.hwnd).enabled);
+    for (BoolUIParameter* setting : {&helicoptersPar, &highPerfAircraftPar, &lightAircraftPar})
+        setting->hwnd = nullptr;
 }
 
 TEST_F(IndexTest, SecondBuildOfTheRunIsSkipped)

@@ -9,6 +9,7 @@
 #include "simlink/livery_reports.h"
 
 #include <set>
+#include <thread>
 
 namespace apv::test {
 namespace {
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 // BAW A320 has one livery of its own registration and a special one that
 // only G-EUPA gets; DLH has no A319 and no A320 of its own; EWG flies an
-// A319 that the data base gives DLH as operator.
+// A319 that the data base gives DLH as operator, and an A321.
 const std::vector<LiveryData> smallCatalogue = {
     {"BAW", "A320", "BA A320", "G-EUYA", 1, false},
     {"BAW", "A320", "BA Retro", "", 1, false},
@@ -25,6 +26,7 @@ const std::vector<LiveryData> smallCatalogue = {
     {"DLH", "A20N", "LH A20N", "", 1, false},
     {"DLH", "A321", "LH A321", "", 1, false},
     {"EWG", "A319", "EW A319", "", 1, false},
+    {"EWG", "A321", "EW A321", "", 1, false},
     {"ZZZ", "A320", "Generic A320", "", 1, false},
     {"ZZZ", "C172", "Generic C172", "", 1, false},
     {"PVT", "C182", "Private C182", "", 1, false},
@@ -102,6 +104,9 @@ INSTANTIATE_TEST_SUITE_P(
         DepthCase{"similarTypeNeedsDepth3", lf_aircraft("DLH", "A320", "", Large), 2, {}, "", 0, none},
         DepthCase{"similarTypeOfTheAirlineAtDepth3", lf_aircraft("DLH", "A320", "", Large), 3, {}, "LH A321", 3,
                   found},
+        // DLH's own A321 refused: its similar type under the registration's airline.
+        DepthCase{"similarTypeUnderTheRegistrationsAirline", lf_aircraft("DLH", "A320", "D-AEWA", Large), 3,
+                  {"LH A321"}, "EW A321", 3, found},
         DepthCase{"genericNeedsDepth4", lf_aircraft("SWR", "A320", "", Large), 3, {}, "", 0, none},
         DepthCase{"genericAtDepth4", lf_aircraft("SWR", "A320", "", Large), 4, {}, "Generic A320", 4, found},
         DepthCase{"privateTakesTheGenericAtDepth2", lf_aircraft("PVT", "C172", "", Light), 2, {}, "Generic C172", 4,
@@ -207,6 +212,22 @@ TEST_F(MatchingTest, SummaryCountsTheStepsAndNamesTheRefusedLiveries)
     gf_recordLiveryNotCreated("DLH123", "LH A20N", "A20N", "DLH");
     gf_logLiveryMatchingSummary();
     EXPECT_TRUE(logHas("  6: 0\r\n\r\nCould not be created by MSFS:\r\nA20N DLH\r\n" + std::string(100, '*')));
+}
+
+// At exit the summary runs on the exit thread while the main loop may still
+// record a refusal (a data race without the list's lock, for ThreadSanitizer).
+TEST_F(MatchingTest, SummaryAtExitBesideARecordedRefusal)
+{
+    std::thread mainLoop([] {
+        for (int i = 0; i < 10; ++i)
+            gf_recordLiveryNotCreated("DLH123", "LH A20N", "A20N", i % 2 == 0 ? "DLH" : "EWG");
+    });
+    for (int i = 0; i < 10; ++i)
+        gf_logLiveryMatchingSummary();
+    mainLoop.join();
+    EXPECT_EQ(gf_notCreatedLiveries(), (std::vector<std::string>{"A20N DLH", "A20N EWG"}));
+    notCreatedTitles.clear();
+    notCreatedLiveries.clear();
 }
 
 } // namespace

@@ -143,6 +143,24 @@ TEST_F(SearchTest, StopRequestBeforeTheWalksSavesNothing)
     exitRequested = false;
 }
 
+// A stop asked between folders: the next folder gets its number but no walk.
+TEST_F(SearchTest, AStopBetweenFoldersWalksNoMore)
+{
+    const std::string first = liveryFolder("first", "First");
+    const std::string second = liveryFolder("second", "Second");
+    ScanCounters counters;
+    lf_searchLiveryFolder(counters, first);
+    exitRequested = true;
+    lf_searchLiveryFolder(counters, second);
+    exitRequested = false;
+    std::vector<std::string> titles;
+    for (const LiveryData& l : scannedLiveries)
+        titles.push_back(l.title);
+    EXPECT_EQ(titles, std::vector<std::string>{"First"});
+    EXPECT_EQ(counters.priority, 2);
+    EXPECT_FALSE(logHas("found in " + second));
+}
+
 // A scan stopped after its walks leaves the titles it claimed and its report
 // lines; the restart that follows in the same process scans from nothing.
 TEST_F(SearchTest, ScanAfterAStoppedOneFindsTheSameTitles)

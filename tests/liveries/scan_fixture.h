@@ -13,6 +13,7 @@
 #include "liveries/scan_steps.h"
 #include "refdata/dbase.h"
 #include "refdata/download.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -26,6 +27,7 @@
 namespace apv::test {
 
 class ScanTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -9,6 +9,7 @@
 #include "livetraffic/traffic_client.h"
 #include "refdata/airports.h"
 #include "simlink/queues.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "traffic_lines.h"
@@ -226,6 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const LiveRecord& r) { EXPECT_EQ(r.hexId, 10001U); }},
         ParseCase{"HexIdLeadingDigits", [](json& l) { l[0] = "4840d6~x"; }, true,
                   [](const LiveRecord& r) { EXPECT_EQ(r.hexId, 0x4840d6U); }},
+        ParseCase{"HexIdOfTwentyFourBits", [](json& l) { l[0] = "ffffff"; }, true,
+                  [](const LiveRecord& r) { EXPECT_EQ(r.hexId, 0xffffffU); }},
+        ParseCase{"HexIdBeyondTwentyFourBits", [](json& l) { l[0] = "1000000"; }, false, {}, {}, false,
+                  "traffic line refused, hex id: 1000000"},
+        ParseCase{"HexIdOfEightDigits", [](json& l) { l[0] = "80000001"; }, false, {}, {}, false,
+                  "traffic line refused, hex id: 80000001"},
+        ParseCase{"HexIdAllOnes", [](json& l) { l[0] = "ffffffff"; }, false, {}, {}, false,
+                  "traffic line refused, hex id: ffffffff"},
         ParseCase{"HexIdEmpty", [](json& l) { l[0] = ""; }, false},
         ParseCase{"HexIdNoDigit", [](json& l) { l[0] = "xyz"; }, false},
         ParseCase{"HexIdNotText", [](json& l) { l[0] = 4736214; }, false},
@@ -430,6 +439,7 @@ TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 // to another one is reported before that one is.
 TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
 {
+    const test::KeptSettings kept;
     test::TempDir dir;
     gf_openLog();
     lf_setScene();

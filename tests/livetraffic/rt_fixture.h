@@ -12,6 +12,7 @@
 #include "livetraffic/traffic_client.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 #include "trafficservice/traffic_service.h"
@@ -30,6 +31,7 @@ namespace apv::test {
 inline constexpr const char* testKey = "K3y+with&odd=chars";
 
 class RtFixture : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

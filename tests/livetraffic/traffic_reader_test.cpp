@@ -263,6 +263,38 @@ TEST_F(TrafficReaderTest, StopDuringHangingRequest)
     EXPECT_FALSE(logHas("curl traffic code_t"));
 }
 
+// A restart while the old run's reader hangs in a request: once the answer
+// comes, that reader ends and leaves the polling to the new run's reader.
+TEST_F(TrafficReaderTest, AReaderOfAnEndedRunEndsAfterItsHangingRequest)
+{
+    service.script(standin::polledTrafficKey, [] {
+        ScriptedAnswer a;
+        a.hang = true;
+        return a;
+    }());
+    const std::string guid = trafficClient.guid;
+    int code = 0;
+    std::atomic<bool> ended{false};
+    std::thread reader([&] {
+        lf_trafficLoop(code);
+        ended = true;
+    });
+    ASSERT_TRUE(service.waitForRequests(standin::polledTrafficKey, 1));
+    trafficClient.stopRequested = true;
+    // The restart's reset comes before the hanging request has seen the stop.
+    trafficClient.reset();
+    trafficClient.guid = guid;
+    service.releaseHanging();
+    // Whichever comes first: the old reader's end, or its next poll.
+    for (int i = 0; i < 3000 && !ended && service.requests(standin::polledTrafficKey).size() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(service.requests(standin::polledTrafficKey).size(), 1U) << "no poll in the new run";
+    trafficClient.stopRequested = true;
+    reader.join();
+    EXPECT_EQ(code, 9999);
+}
+
 TEST_F(TrafficReaderTest, WithoutGuidReturnsAtOnce)
 {
     trafficClient.guid.clear();

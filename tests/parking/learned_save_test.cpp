@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "learning_fixture.h"
 #include "parking/app_links.h"
+#include "parking/learned_stand_file.h"
 #include "parking/learning.h"
 #include "parking/park_airport_load.h"
 #include "parking/park_airports.h"
@@ -143,15 +144,21 @@ TEST_F(LearnedSave, AHandmadeFileIsWrittenWholeWithItsQualityFactors)
     EXPECT_EQ(message().substr(8), " handmade \"airports/learned/thirdparty/My Sceneries/EDDF.xml\" saved with 2 updates ");
 }
 
-TEST_F(LearnedSave, APublisherThatIsNoFolderNameSavesNothingAndKeepsTheCount)
+// The same folder name is made of the publisher for reading and for saving.
+TEST_F(LearnedSave, APublisherThatIsNoFolderNameIsSavedInAFolderMadeOfIt)
 {
     parkApfPath = "airports/my_thirdparty/EDDF.xml";
-    parkApfInfo.publisher = "../stock";
-    giveOptions(stands[0], true);
-    gf_setStandUpdates(3);
-    EXPECT_FALSE(gf_saveLearnedApf());
-    EXPECT_EQ(message().substr(8), " saving \"EDDF.xml\" did not succeed");
-    EXPECT_EQ(standUpdates, 3);
+    for (const auto& [publisher, folder] : {std::pair{"Example Scenery Inc.", "Example Scenery Inc"},
+                                            std::pair{"../stock", ".._stock"}}) {
+        parkApfInfo.publisher = publisher;
+        giveOptions(stands[0], true);
+        gf_setStandUpdates(3);
+        EXPECT_TRUE(gf_saveLearnedApf()) << publisher;
+        const fs::path saved = learnedThirdpartyFolder / folder / "EDDF.xml";
+        EXPECT_TRUE(fs::exists(saved)) << publisher;
+        EXPECT_EQ(lf_learnedApfPath(parkApfPath, publisher), saved);
+        EXPECT_EQ(standUpdates, 0);
+    }
     EXPECT_FALSE(fs::exists(learnedEddf));
 }
 

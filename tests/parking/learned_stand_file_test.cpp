@@ -34,24 +34,27 @@ TEST(LearnedApfPath, OnePlaceForReadingAndSavingByThePublisher)
         {"archive/stock/EGLL.xml", "", "airports/learned/stock/EGLL.xml"},
         {"airports/my_simaddon/EGLL.xml", "", "airports/learned/simaddon/EGLL.xml"},
         {"archive/thirdparty/Foo%20Bar/EGLL.xml", "", "airports/learned/thirdparty/Foo Bar/EGLL.xml"},
-        {"airports/my_thirdparty/EGLL.xml", "", ""},
-        {"airports/my_thirdparty/EGLL.xml", "..", ""},
-        {"airports/my_thirdparty/EGLL.xml", ".", ""},
-        {"airports/my_thirdparty/EGLL.xml", "a/b", ""},
-        {"airports/my_thirdparty/EGLL.xml", "a\\b", ""},
-        {"airports/my_thirdparty/EGLL.xml", "C:", ""},
-        {"airports/my_thirdparty/EGLL.xml", "x?y", ""},
-        {"airports/my_thirdparty/EGLL.xml", "CON", ""},
-        {"airports/my_thirdparty/EGLL.xml", "nul.txt", ""},
-        {"airports/my_thirdparty/EGLL.xml", "com1", ""},
-        {"airports/my_thirdparty/EGLL.xml", "Maker.", ""},
-        {"airports/my_thirdparty/EGLL.xml", "Maker\t2", ""},
+        {"airports/my_thirdparty/EGLL.xml", "", "airports/learned/thirdparty/_/EGLL.xml"},
+        // A publisher that is no plain folder name gets one made of it.
+        {"airports/my_thirdparty/EGLL.xml", "Example Scenery Inc.",
+         "airports/learned/thirdparty/Example Scenery Inc/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "..", "airports/learned/thirdparty/_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", ".", "airports/learned/thirdparty/_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "a/b", "airports/learned/thirdparty/a_b/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "a\\b", "airports/learned/thirdparty/a_b/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "C:", "airports/learned/thirdparty/C_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "x?y", "airports/learned/thirdparty/x_y/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "CON", "airports/learned/thirdparty/CON_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "nul.txt", "airports/learned/thirdparty/nul.txt_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "com1", "airports/learned/thirdparty/com1_/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "Maker.", "airports/learned/thirdparty/Maker/EGLL.xml"},
+        {"airports/my_thirdparty/EGLL.xml", "Maker\t2", "airports/learned/thirdparty/Maker_2/EGLL.xml"},
         {"airports/my_thirdparty/EGLL.xml", "Console", "airports/learned/thirdparty/Console/EGLL.xml"},
         {"airports/my_thirdparty/EGLL.xml", ".hidden maker", "airports/learned/thirdparty/.hidden maker/EGLL.xml"},
     };
     for (const PathCase& c : cases) {
         const auto path = lf_learnedApfPath(c.standFile, c.publisher);
-        EXPECT_EQ(path ? gf_pathText(*path) : std::string(), c.learned) << c.standFile << " of " << c.publisher;
+        EXPECT_EQ(gf_pathText(path), c.learned) << c.standFile << " of " << c.publisher;
     }
 }
 

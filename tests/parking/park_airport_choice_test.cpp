@@ -8,6 +8,7 @@
 #include "learning_fixture.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/app_links.h"
+#include "parking/learned_save.h"
 #include "parking/learning.h"
 #include "parking/park_airports_write.h"
 #include "parking/stand_updates.h"
@@ -152,6 +153,27 @@ TEST_F(ParkAirportChoice, NoAirportOrNoStandFileOnTheGroundIsSaidAtEveryStep)
     EXPECT_TRUE(logHas("User aircraft on the ground at EDDM, no airport file found"));
 }
 
+// An airport without a stand file is said once, and the probe that found no
+// stock file logs nothing of its own; it is asked for again after "Re-read".
+TEST_F(ParkAirportChoice, AnAirportWithoutAStandFileIsSaidOnceUntilReRead)
+{
+    userAt({48.3538, 11.7861}, true);
+    for (int step = 0; step < 3; ++step)
+        gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("User aircraft on the ground at EDDM, no airport file found"), 1u) << logText();
+    EXPECT_EQ(logCount("EDDM.xml"), 0u) << "no line of the probe";
+    const auto probes = [this] {
+        const auto asked = server->requests();
+        return std::count(asked.begin(), asked.end(), "MSFS/archive/stock/EDDM.xml");
+    };
+    EXPECT_EQ(probes(), 1);
+    std::string message;
+    ASSERT_TRUE(gf_checkParkAirports(true, message));
+    gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("User aircraft on the ground at EDDM, no airport file found"), 2u);
+    EXPECT_EQ(probes(), 2);
+}
+
 TEST_F(ParkAirportChoice, APositionNextToZeroZeroIsNoPositionYet)
 {
     test::writeFile(myParkAirportsFile, "EDDM\r\nEDDF\r\n");
@@ -264,7 +286,7 @@ TEST_F(ParkAirportChoice, AWellLearntLargeAirportSwitchesSoftLearningOff)
     EXPECT_FALSE(parametersChanged);
 }
 
-TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgain)
+TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgainOnlyWhenAskedOrChanged)
 {
     serve("MSFS/archive/stock/EDDF.xml",
           test::StandFileText().stand(test::parkposText("A1", test::placedAt(eddf.lat, eddf.lon, 20)))
@@ -275,9 +297,31 @@ TEST_F(ParkAirportChoice, AStandFileThatBreaksTheFormatIsShownResetAndTriedAgain
     EXPECT_FALSE(apfLoaded);
     EXPECT_TRUE(stands.empty());
     EXPECT_TRUE(logHas("94: Parking position A1 appears more than once?"));
+    const auto downloads = [this] {
+        const auto asked = server->requests();
+        return std::count(asked.begin(), asked.end(), "MSFS/archive/stock/EDDF.xml");
+    };
+    const auto afterFailure = downloads();
+    // Not asked for again at every step: once for the run.
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    EXPECT_EQ(logCount("94: Parking position A1 appears more than once?"), 1u);
+    EXPECT_EQ(downloads(), afterFailure);
+    EXPECT_EQ(parkAirport.code, "");
+
+    // "Re-read" tries it again.
+    std::string message;
+    ASSERT_TRUE(gf_checkParkAirports(true, message));
     gf_updateParkAirport(false);
     gf_updateParkAirport(false);
     EXPECT_EQ(logCount("94: Parking position A1 appears more than once?"), 2u);
+
+    // So does a changed local file: a stand file of the user's own.
+    serveStandFile("airports/my_simaddon/EDDF.xml", 2);
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    EXPECT_EQ(parkAirport.code, "EDDF");
+    EXPECT_TRUE(apfLoaded) << logText();
 }
 
 TEST_F(ParkAirportChoice, TheUsersStandIsRecordedOnTheAirportsOwnEntry)
@@ -349,7 +393,8 @@ TEST_F(ParkAirportChoice, ReReadKeepsATypedDestinationFirst)
 }
 
 // Every live aircraft on the ground of the airport goes and keeps no stand
-// id, also one taxiing to its stand; a queued creation is dropped.
+// id; an arrival taxiing to its stand only gives the stand up; a queued
+// creation is dropped.
 TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
 {
     loadAtEddf();
@@ -386,7 +431,7 @@ TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
     for (const Act& act : acts) {
         SCOPED_TRACE(act.callsign);
         EXPECT_EQ(act.standId, 0u);
-        EXPECT_EQ(act.simState == SimState::Removing, act.hexId != 20004 && act.hexId != 20006);
+        EXPECT_EQ(act.simState == SimState::Removing, act.hexId != 20002 && act.hexId != 20004 && act.hexId != 20006);
     }
     EXPECT_EQ(gf_actByHexId(20005), nullptr);
     ASSERT_NE(gf_actByHexId(20006), nullptr);
@@ -398,39 +443,59 @@ TEST_F(ParkAirportChoice, LeavingTakesTheAirportsAircraftAndRestoresMaxLive)
     EXPECT_FALSE(mainWindow.parkAirportLoaded);
 }
 
-// A learned file that cannot be written keeps the airport and all it learnt
-// in flight, to be saved at the next step; the exit's leave still completes.
-TEST_F(ParkAirportChoice, ALearnedFileThatCannotBeSavedKeepsTheAirportUntilItCan)
+// A learned file that cannot be written never pins the airport: it is left
+// in flight, another airport is taken, and what it learnt waits in memory; it
+// comes back when the airport is loaded again and is saved once it can be.
+TEST_F(ParkAirportChoice, ALearnedFileThatCannotBeSavedNeitherPinsTheAirportNorLosesItsLearning)
 {
+    serveStandFile("MSFS/archive/stock/EDFF.xml", 2);
     loadAtEddf();
     ASSERT_TRUE(gf_addRealOption(1, actOf({}), false, {3, 20}, false));
+    ASSERT_EQ(standUpdates, 1);
     fs::remove_all(learnedStockFolder);
     test::writeFile(learnedStockFolder, "a file where the folder belongs");
 
     userAt(northOf(eddf, 25), false, 3000);
     gf_updateParkAirport(false);
-    EXPECT_EQ(parkAirport.code, "EDDF");
-    EXPECT_TRUE(apfLoaded);
-    EXPECT_EQ(stands[0].options.size(), 1u);
-    EXPECT_EQ(standUpdates, 1);
+    EXPECT_EQ(parkAirport.code, "") << "left although the save failed";
+    EXPECT_FALSE(apfLoaded);
+    EXPECT_TRUE(stands.empty());
     EXPECT_TRUE(logHas("saving \"airports/learned/stock/EDDF.xml\" did not succeed"));
+    EXPECT_TRUE(gf_hasUnsavedLearning());
 
-    fs::remove(learnedStockFolder);
+    // 50 nm on, landed elsewhere: that airport is the park airport now.
+    userAt(northOf(eddf, 50), true);
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    EXPECT_EQ(parkAirport.code, "EDFF");
+    EXPECT_TRUE(apfLoaded) << logText();
+    EXPECT_EQ(stands.size(), 2u);
+
+    // Back at Frankfurt, the save still failing: the learning is taken back.
+    userAt(northOf(eddf, 25), false, 3000);
     gf_updateParkAirport(false);
     EXPECT_EQ(parkAirport.code, "");
-    EXPECT_TRUE(logHas("\"airports/learned/stock/EDDF.xml\" saved with 1 update "));
-
-    // At the exit a failed save is said, and the airport is left all the same.
     userAt(standPosition(1), true);
-    loadAtEddf();
-    ASSERT_TRUE(gf_addRealOption(1, actOf({}), false, {3, 21}, false));
-    fs::remove_all(learnedStockFolder);
-    test::writeFile(learnedStockFolder, "");
+    gf_updateParkAirport(false);
+    gf_updateParkAirport(false);
+    ASSERT_EQ(parkAirport.code, "EDDF");
+    ASSERT_EQ(stands.size(), 3u);
+    EXPECT_EQ(stands[0].options.size(), 1u);
+    EXPECT_EQ(standUpdates, 1);
+    EXPECT_TRUE(logHas("EDDF takes back 1 update not yet saved"));
+
+    // The exit's leave: the save fails for good, the airport is left.
     gf_leaveParkAirport();
     EXPECT_EQ(parkAirport.code, "");
-    EXPECT_FALSE(apfLoaded);
-    EXPECT_EQ(standUpdates, 0);
     EXPECT_EQ(logCount("saving \"airports/learned/stock/EDDF.xml\" did not succeed"), 2u);
+    EXPECT_TRUE(gf_hasUnsavedLearning());
+
+    // Once the folder can be written, the next leave saves what was kept.
+    fs::remove(learnedStockFolder);
+    gf_leaveParkAirport();
+    EXPECT_FALSE(gf_hasUnsavedLearning());
+    EXPECT_TRUE(logHas("\"airports/learned/stock/EDDF.xml\" saved with 1 update kept from an earlier visit"));
+    EXPECT_NE(test::readFile(learnedStockFolder / "EDDF.xml").find("<opt "), std::string::npos);
 }
 
 } // namespace

@@ -58,6 +58,8 @@ TEST_F(ParkAirportsList, ReadsOneEntryAnAirportAndSaysWhatItSkipped)
         {"three fields", "EGLL,A1,B2\r\nEDDF\n", "EDDF ", true, "===> my_park_airports.txt:EGLL,A1,B2 wrong syntax, skipped"},
         {"an unknown code", "XXXX\r\n\r\n  \r\nEDDM,5\r\n", "EDDM,5 ", false, "airport XXXX is unknown"},
         {"codes are spelt as in the table", "egll\r\nLFPG\r\n", "LFPG ", false, "airport egll is unknown"},
+        {"a line that is no text is logged escaped", "EGLL\r\n\x01\xff\xfeZ\\\r\n", "EGLL ", true,
+         "===> my_park_airports.txt:\\x01\\xFF\\xFEZ\\x5C is no text, skipped (left out when the list is written)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +103,8 @@ TEST_F(ParkAirportsList, WritesTheFrontEntryIntoASortedFileOfOneLineAnAirport)
          {"EGLL", "3"}, "EGLL,3\r\nLFPG\r\n", "my_park_airports.txt:EGLL,3 updated stand"},
         {"other airports' doubles go as well, refused lines stay", "LFPG,7\nLFPG,8\nEDDM,A,B\nEDDM\n",
          {"EGLL", ""}, "EDDM\r\nEDDM,A,B\r\nEGLL\r\nLFPG,7\r\n", "my_park_airports.txt:EGLL new entry"},
+        {"lines that are no text go", "LFPG\n\x01junk\n\xc3\x28\nEDDM\x7f\nEDDM,caf\xc3\xa9\n", {"EGLL", ""},
+         "EDDM,caf\xc3\xa9\r\nEGLL\r\nLFPG\r\n", "my_park_airports.txt:EGLL new entry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

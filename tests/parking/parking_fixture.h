@@ -6,13 +6,18 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/settings.h"
 #include "foundation/paths.h"
+#include "parking/failed_airports.h"
+#include "parking/learned_save.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
 #include "parking/stand_option.h"
+#include "parking/stands.h"
 #include "refdata/dbase.h"
 #include "refdata/download.h"
+#include "support/kept_global.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +33,9 @@
 namespace apv::test {
 
 class ParkingFolder : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    Kept<std::atomic<bool>> keptApfLoaded_{apfLoaded};
+    Kept<std::vector<Stand>> keptStands_{stands};
 protected:
     void SetUp() override
     {
@@ -102,6 +110,8 @@ protected:
         softLearningAllowed = false;
         standUpdates = 0;
         parkingPlan.clear();
+        gf_dropUnsavedLearning();
+        gf_forgetFailedAirports();
     }
 
     std::string logText() const { return readFile(dir / "Log.txt"); }

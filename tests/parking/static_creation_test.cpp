@@ -5,6 +5,7 @@
 #include "foundation/week_slot.h"
 #include "parking/static_creation.h"
 #include "shell/main_window.h"
+#include "shell/panel_sources.h"
 
 namespace apv::test {
 namespace {
@@ -97,6 +98,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    "EZY34CD*"},
                       CallsignCase{"noSecondStar", lf_entry("DLH", "A320", "DLH4*", "", true), "DLH4*"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The status count of every second refreshes the shown average as well, not
+// only the placing of a plan.
+TEST_F(StaticParkingTest, TheStatusCountOfTheStaticsRefreshesTheirAverageParkedTime)
+{
+    standsInARow(2);
+    currentHh = hh{2, 30};
+    staticInSim(1, "DLH", "A320", "DLH4AB*", {2, 26});
+    staticInSim(2, "DLH", "A320", "DLH5CD*", {2, 30});
+    mainWindow.averageFitStatic = -1.0f;
+    EXPECT_EQ(gf_panelSources().staticInSimCount(), 2);
+    EXPECT_FLOAT_EQ(mainWindow.averageFitStatic, 4.0f / 4 + 0.5f);
+    currentHh = hh{2, 34};
+    gf_panelSources().staticInSimCount();
+    EXPECT_FLOAT_EQ(mainWindow.averageFitStatic, 12.0f / 4 + 0.5f);
+}
 
 TEST_F(StaticParkingTest, APlacedStaticParkedAgeHalfHoursBeforeNowAndStandsOnItsStand)
 {

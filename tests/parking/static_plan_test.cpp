@@ -3,6 +3,8 @@
 // service on its stands.
 #include "static_parking_fixture.h"
 
+#include "parking/stand_choice.h"
+
 #include "parking/parked_traffic_plan.h"
 
 namespace apv::test {
@@ -110,6 +112,18 @@ TEST_F(PlanSearch, TheLastOffsetIsTrimmedToWhatIsStillWanted)
         addOption(id, learnt("DLH", "A320", fmt::format("DLH{}", id), 2, {20}));
     fill(2);
     EXPECT_EQ(parkingPlan.size(), 2U);
+    // The trimmed candidates' stands are free again; only the planned ones,
+    // and the stands next to them, are not.
+    for (const Stand& stand : stands) {
+        const bool inPlan = std::any_of(parkingPlan.begin(), parkingPlan.end(), [&](const ParkingPlanEntry& e) {
+            return e.standId == stand.id;
+        });
+        EXPECT_EQ(stand.planned, inPlan) << stand.name;
+        const bool nextToPlanned = std::any_of(stand.adjacent.begin(), stand.adjacent.end(), [](std::int32_t id) {
+            return gf_standWithId(static_cast<std::uint32_t>(id))->planned;
+        });
+        EXPECT_EQ(stand.blocked, nextToPlanned) << stand.name;
+    }
 }
 
 class PtPlan : public StaticParkingTest {
@@ -119,6 +133,18 @@ protected:
         StaticParkingTest::SetUp();
         standsInARow(4);
         gf_startPlanMarks();
+    }
+    // A parked-traffic static still on its way into the simulator, its creation queued.
+    static AiAircraft& comingStatic(int standId, const std::string& airline, const std::string& callsign)
+    {
+        AiAircraft& coming = staticInSim(standId, airline, "B738", callsign, {2, 20}, true);
+        coming.simState = SimState::Creating;
+        coming.objectId = 0;
+        CreationRequest queued;
+        queued.callsign = callsign;
+        queued.hexId = static_cast<std::int32_t>(coming.hexId);
+        staticCreationRequests.push_back(queued);
+        return coming;
     }
 };
 
@@ -189,13 +215,7 @@ TEST_F(PtPlan, AStaticOfOtherParkedTrafficParkedLaterKeepsItsStandOneParkedAsEar
 
 TEST_F(PtPlan, AParkedTrafficStaticStillOnItsWayIsRemovedNotLeftBesideTheRecord)
 {
-    AiAircraft& coming = staticInSim(1, "KLM", "B738", "KLM7*", {2, 20}, true);
-    coming.simState = SimState::Creating;
-    coming.objectId = 0;
-    CreationRequest queued;
-    queued.callsign = "KLM7*";
-    queued.hexId = static_cast<std::int32_t>(coming.hexId);
-    staticCreationRequests.push_back(queued);
+    comingStatic(1, "KLM", "KLM7*");
 
     trafficClient.parkedRecords = {parkedOn(1, 20001, "RYR1", "B738", 2)};
     lf_planParkedTraffic();
@@ -203,6 +223,20 @@ TEST_F(PtPlan, AParkedTrafficStaticStillOnItsWayIsRemovedNotLeftBesideTheRecord)
     EXPECT_EQ(parkingPlan[0].callsign, "RYR1");
     EXPECT_TRUE(staticCreationRequests.empty()) << "its creation never reaches the simulator";
     EXPECT_TRUE(statics[0].erase);
+}
+
+// The record's own aircraft on its way into the simulator is left to the
+// renewal: neither removed nor created again.
+TEST_F(PtPlan, TheRecordsOwnStaticStillOnItsWayIsLeftAsItIs)
+{
+    comingStatic(1, "RYR", "RYR1*");
+
+    trafficClient.parkedRecords = {parkedOn(1, 20001, "RYR1", "B738", 2)};
+    lf_planParkedTraffic();
+    EXPECT_EQ(staticCreationRequests.size(), 1U) << "its creation goes on";
+    EXPECT_FALSE(statics[0].erase);
+    EXPECT_EQ(statics[0].simState, SimState::Creating);
+    EXPECT_TRUE(objectIdsToRemove.empty());
 }
 
 TEST_F(PtPlan, TheRecordOfALiveAircraftIsLeftOut)

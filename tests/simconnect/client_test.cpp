@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <sys/socket.h>
@@ -161,6 +162,11 @@ TEST_F(Client, AFullBufferIsWrittenWhileTheHoldLasts)
     EXPECT_GT(arrived, 0u);
     EXPECT_LT(arrived, calls);
     gf_flushSimConnectCalls(handle);
+    // What the socket did not take at once goes with the dispatch passes.
+    for (int pass = 0; pass < 5000 && sim->countCalls("SetDataOnSimObject") < calls; ++pass) {
+        SimConnect_CallDispatch(handle, lf_collect, &got);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_EQ(sim->countCalls("SetDataOnSimObject"), calls);
 }
 
@@ -386,6 +392,33 @@ TEST_F(MuteSimulator, CallsDoNotWaitForItButOnceItReadsNothingItCountsAsGone)
     std::uint32_t sendId;
     EXPECT_NE(SimConnect_GetLastSentPacketID(handle, &sendId), simConnectOk);
     EXPECT_NE(SimConnect_CallDispatch(handle, [](SimConnectRecv*, std::uint32_t, void*) {}, nullptr), simConnectOk);
+    SimConnect_Close(handle);
+}
+
+// A simulator that stops reading must not hold up the thread that calls: the
+// engine's tick makes its requests beside the link's frame drain.
+TEST_F(MuteSimulator, NoCallNorFlushWaitsForASimulatorThatStopsReading)
+{
+    const int wait = simConnectReplyWaitMs.load();
+    simConnectReplyWaitMs = 3600 * 1000; // a call that waited for room would hang the test
+    auto calls = std::async(std::launch::async, [this] {
+        const double pose[8] = {};
+        // Some MB: far more than the socket takes.
+        for (int i = 0; i < 30000; ++i)
+            if (SimConnect_SetDataOnSimObject(handle, 402, 100, 0, 0, sizeof pose, pose) != simConnectOk)
+                return false;
+        gf_holdSimConnectCalls(handle);
+        for (int i = 0; i < 30000; ++i)
+            SimConnect_SetDataOnSimObject(handle, 402, 100, 0, 0, sizeof pose, pose);
+        return gf_flushSimConnectCalls(handle) == simConnectOk &&
+               SimConnect_CallDispatch(handle, [](SimConnectRecv*, std::uint32_t, void*) {}, nullptr) == simConnectOk;
+    });
+    const bool returned = calls.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    simConnectReplyWaitMs = wait;
+    if (!returned)
+        ::shutdown(client, SHUT_RDWR); // frees the waiting call, so the test can end
+    ASSERT_TRUE(returned) << "a call waits on the socket";
+    EXPECT_TRUE(calls.get()) << "not read for a moment is not gone";
     SimConnect_Close(handle);
 }
 

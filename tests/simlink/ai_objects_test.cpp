@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(startSimAndLink(std::move(c)));
     }
     // Queued, sent on the next frame and announced to the link.
-    void create(const char* title, const char* callsign, std::int32_t hexId, double altitude, double lat = 0.01)
+    void create(const char* title, const char* callsign, std::uint32_t hexId, double altitude, double lat = 0.01)
     {
         CreationRequest c;
         c.title = title;
@@ -74,7 +74,7 @@ TEST_F(AiObjects, RecognisedByTailNumberReleasedFrozenAndReportedByTheHexIdBound
     const std::uint32_t statik = idOf("DLH1*"), live = idOf("KLM2");
     const struct {
         std::uint32_t id;
-        std::int32_t hexId;
+        std::uint32_t hexId;
         SimResultKind kind;
         double b;
     } expected[] = {{statik, 10000, SimResultKind::StaticCreated, 0}, {live, 10001, SimResultKind::LiveCreated, 1200}};
@@ -83,7 +83,7 @@ TEST_F(AiObjects, RecognisedByTailNumberReleasedFrozenAndReportedByTheHexIdBound
     for (std::size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(expected[i].hexId);
         EXPECT_EQ(got[i].objectId, expected[i].id);
-        EXPECT_EQ(got[i].value, static_cast<std::uint32_t>(expected[i].hexId));
+        EXPECT_EQ(got[i].value, expected[i].hexId);
         EXPECT_EQ(got[i].kind, expected[i].kind);
         EXPECT_EQ(got[i].a, 0.0);
         EXPECT_DOUBLE_EQ(got[i].b, expected[i].b);
@@ -185,6 +185,45 @@ TEST_F(AiObjects, RemovalOfTheUserOrBelowIsOnlyLogged)
     EXPECT_EQ(sim->countCalls("AIRemoveObject"), 0u);
     EXPECT_EQ(logCount("!Simconnect call to remove AI ac with objectId 1\r\n"), 1u);
     EXPECT_EQ(logCount("!Simconnect call to remove AI ac with objectId 2\r\n"), 1u);
+}
+
+// The hex id travels unsigned: one above 2^31 is still a live aircraft's.
+TEST_F(AiObjects, AHexIdAboveTheSignedRangeIsStillLive)
+{
+    create("Boeing 737-800 KLM", "KLM5", 0x80000001U, 1500);
+    requestInRange();
+    const auto got = results();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, SimResultKind::LiveCreated);
+    EXPECT_EQ(got[0].value, 0x80000001U);
+}
+
+// A create call refused at once (here: no connection) gives the same result as
+// the simulator's refusal, so the engine lets go of the aircraft.
+TEST(AiCreation, ACreateCallThatFailsAtOnceReportsCreateFailed)
+{
+    const SimConnectHandle before = simConnectHandle;
+    simConnectHandle = nullptr;
+    {
+        std::lock_guard lock(simResultsMutex);
+        simResults.clear();
+    }
+    CreationRequest c;
+    c.title = "Boeing 737-800 KLM";
+    c.callsign = "KLM6";
+    c.hexId = 30006;
+    lf_createAiAircraft(c);
+    std::vector<SimResult> got;
+    {
+        std::lock_guard lock(simResultsMutex);
+        got.swap(simResults);
+    }
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, SimResultKind::CreateFailed);
+    EXPECT_EQ(got[0].value, 30006u);
+    EXPECT_THAT(pendingCreations, IsEmpty());
+    simRequestErrors = 0;
+    simConnectHandle = before;
 }
 
 TEST_F(AiObjects, StaticCentreOfGravityOfANewObject)

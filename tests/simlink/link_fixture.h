@@ -7,6 +7,7 @@
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"
 #include "simulator/simulator.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -52,6 +53,7 @@ inline void recordExit(ExitReason reason, int seconds)
 }
 
 class LinkFixture : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace apv::test {
 
 // The pixel at (x, y) is the colour, give or take the display's rounding.
@@ -27,22 +29,35 @@ struct SavedScreenshot {
     int convertStatus = 0;
 };
 
-// Writes folder/<name>.ppm and, where convert is there, folder/<name>.png.
+// Writes folder/<name>.ppm and, where convert is there, folder/<name>.png,
+// each through a file of this process's own and a rename: two runs of the
+// test at once never read or leave a picture half written.
 inline SavedScreenshot saveScreenshot(const std::filesystem::path& folder, const std::string& name,
                                       const std::vector<std::uint8_t>& rgb, int width, int height)
 {
     SavedScreenshot saved;
     saved.ppm = folder / (name + ".ppm");
+    const std::string own = "." + std::to_string(getpid()) + ".tmp";
+    const std::filesystem::path ppm = folder / (name + own + ".ppm");
     {
-        std::ofstream out(saved.ppm, std::ios::binary | std::ios::trunc);
+        std::ofstream out(ppm, std::ios::binary | std::ios::trunc);
         out << "P6\n" << width << ' ' << height << "\n255\n";
         out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
     }
-    if (!std::filesystem::exists("/usr/bin/convert"))
+    std::error_code ec;
+    if (!std::filesystem::exists("/usr/bin/convert")) {
+        std::filesystem::rename(ppm, saved.ppm, ec);
         return saved;
+    }
     saved.png = folder / (name + ".png");
-    const std::string command = "/usr/bin/convert '" + saved.ppm.string() + "' '" + saved.png.string() + "'";
+    const std::filesystem::path png = folder / (name + own + ".png");
+    const std::string command = "/usr/bin/convert '" + ppm.string() + "' '" + png.string() + "'";
     saved.convertStatus = std::system(command.c_str());
+    std::filesystem::rename(ppm, saved.ppm, ec);
+    if (saved.convertStatus == 0)
+        std::filesystem::rename(png, saved.png, ec);
+    else
+        std::filesystem::remove(png, ec);
     return saved;
 }
 
