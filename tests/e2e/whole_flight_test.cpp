@@ -67,6 +67,8 @@ protected:
         // A fixed range: the automatic one of a user aircraft on the ground
         // at the airport would lose the flights a few miles out.
         options.settings = {{"SCAN_AIRPORTS", "false"}, {"AUTO_RANGE", "false"}, {"LATERAL_RANGE", "40"}};
+        // Ten frames a second: enough for the checker to see each stage of a flare.
+        options.framesPerSecond = 10;
     }
 
     // Runs apva with these flights as the service's traffic until done() holds.
@@ -104,7 +106,7 @@ protected:
         const std::vector<motion::Pose> poses = motion::gf_readStateLog(world->sim().stateLog());
         ASSERT_FALSE(poses.empty());
         motion::Rules rules;
-        rules.framesPerSecond = 4;
+        rules.framesPerSecond = options.framesPerSecond;
         rules.groundAltitudeFt = airportElevation;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const fs::path out = fs::path(APVA_BINARY_DIR) / "test-output" / "motion" /
