@@ -7,7 +7,7 @@ that are all there at the first answer, each already on its way.
 Circling traffic flies whole laps 3 to 9.5 nm out at 220 to 300 kt, arrivals
 come down towards 25C from 14 to 18 nm out, departures climb away from the
 airport on their own headings, and a few aircraft taxi on lines of their own
-north of the user's stand. With --jump the last aircraft's reports of the first
+away from the stands. With --jump the last aircraft's reports of the first
 minute lie 15 nm from where its later reports go on (a feed that jumps). Times are seconds of scenario time; the history of every
 aircraft reaches 30 s back, as the service's start-up buffer does.
 """
@@ -96,8 +96,9 @@ def departure(rng, i):
 
 
 def taxiing(i):
-    """East at 15 kt along a line of its own, 80 m from the next one, then standing."""
-    start = move(move(CENTRE, 0, 1100 + 80 * i), 270, 300)
+    """East at 15 kt along a line of its own south of the airport's centre,
+    away from the stands, 80 m from the next one, then standing."""
+    start = move(move(CENTRE, 180, 1500 + 80 * i), 270, 300)
     out = []
     t = -30.0
     metres = 0.0
@@ -111,6 +112,8 @@ def taxiing(i):
 
 
 JUMP_T = 60
+# Airlines and types the demo's liveries have.
+AIRLINES = [("DLH", "A320"), ("BAW", "A320"), ("EZY", "A320"), ("KLM", "B738"), ("RYR", "B738")]
 
 
 def jumped(path):
@@ -147,8 +150,9 @@ def main():
             path = circling(rng)
         if i == len(kinds) - 1 and "--jump" in sys.argv:
             path = jumped(path)
-        aircraft.append({"hex": f"3d{i:04x}", "type": "A320", "registration": f"D-B{i:03d}",
-                         "callsign": f"BSY{i:03d}", "origin": "EDDM" if kind != "departure" else "EDDF",
+        airline, type_ = AIRLINES[i % len(AIRLINES)]
+        aircraft.append({"hex": f"3d{i:04x}", "type": type_, "registration": f"D-B{i:03d}",
+                         "callsign": f"{airline}{3000 + i}", "origin": "EDDM" if kind != "departure" else "EDDF",
                          "destination": "EDDF" if kind != "departure" else "EDDM", "category": "A3", "path": path})
     airport = {"icao": "EDDF", "lat": CENTRE[0], "lon": CENTRE[1], "elevation": ELEV}
     json.dump({"airport": airport, "period": 0, "aircraft": aircraft}, sys.stdout, indent=None,

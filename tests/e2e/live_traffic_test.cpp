@@ -1,7 +1,10 @@
 // A whole run at Frankfurt: the scenario's live traffic is created in the
 // simulator stand-in, released, activated after its wait, and at the close
-// removed by apva itself before it disconnects.
+// removed by apva itself before it disconnects; what the simulator showed
+// meets the motion checker with the ground it reported and the flight rules.
 #include "e2e/world.h"
+
+#include "motion_check/motion_checker.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,21 @@ TEST(LiveTraffic, TheScenariosAircraftAreCreatedActivatedAndRemovedAtTheClose)
             removed.insert(static_cast<std::uint32_t>(std::stoul(line.substr(15))));
     for (std::uint32_t id : created)
         EXPECT_EQ(removed.count(id), 1U) << "object " << id << " was not removed by apva";
+
+    const std::vector<motion::Pose> poses = motion::gf_readStateLog(w.sim().stateLog());
+    std::vector<motion::Aircraft> aircraft;
+    std::set<std::string> seen;
+    for (const motion::Pose& p : poses)
+        if (seen.insert(p.atcId).second) {
+            motion::Aircraft a;
+            a.atcId = p.atcId;
+            a.flight = motion::Flight{};
+            aircraft.push_back(a);
+        }
+    motion::Rules rules;
+    rules.framesPerSecond = WorldOptions{}.framesPerSecond;
+    const motion::Report report = motion::gf_checkMotion(poses, aircraft, rules);
+    EXPECT_TRUE(report.failures.empty()) << report.text();
 }
 
 } // namespace

@@ -67,6 +67,8 @@ protected:
         // A fixed range: the automatic one of a user aircraft on the ground
         // at the airport would lose the flights a few miles out.
         options.settings = {{"SCAN_AIRPORTS", "false"}, {"AUTO_RANGE", "false"}, {"LATERAL_RANGE", "40"}};
+        // Ten frames a second: enough for the checker to see each stage of a flare.
+        options.framesPerSecond = 10;
     }
 
     // Runs apva with these flights as the service's traffic until done() holds.
@@ -104,7 +106,7 @@ protected:
         const std::vector<motion::Pose> poses = motion::gf_readStateLog(world->sim().stateLog());
         ASSERT_FALSE(poses.empty());
         motion::Rules rules;
-        rules.framesPerSecond = 4;
+        rules.framesPerSecond = options.framesPerSecond;
         rules.groundAltitudeFt = airportElevation;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         const fs::path out = fs::path(APVA_BINARY_DIR) / "test-output" / "motion" /
@@ -126,6 +128,8 @@ protected:
         motion::Aircraft a;
         a.atcId = atc;
         a.halfSpanMetres = 17.8;
+        // An A320: the climb, pitch, bank, take-off and landing rules of a Large aircraft.
+        a.flight = motion::Flight{};
         return a;
     }
 
@@ -135,9 +139,7 @@ protected:
 
 TEST_F(WholeFlight, AnArrivalTaxiesFromItsRunwayExitToItsStandAndParks)
 {
-    // No statics: one planned on B40 would stand within the two half spans
-    // until the arrival, 35 m out, is given the stand and removes it.
-    options.settings.push_back({"CUSTOM_MAX_PARK", "0"});
+    // A static planned on B40 makes place before the arrival comes near it.
     const standin::ScenarioAircraft arrival = lf_fromTheRunwayExit(lf_recorded("DLH401"), 5);
     fly({arrival}, [](World& w) { return w.log().find("B40     : DLH401   arrived at stand") != std::string::npos; },
         420s);

@@ -5,6 +5,8 @@
 // to the motion checker with the ground and the flight rules.
 #include "motion_scenario.h"
 
+#include <fmt/format.h>
+
 namespace apv::test {
 namespace {
 
@@ -56,7 +58,7 @@ TEST_F(BusyStart, AFeedJumpIsANewStart)
     run(200);
     expectMotionPasses(false);
     const std::string text = log();
-    const std::string line = jumping.callsign + "   jumps ";
+    const std::string line = fmt::format("{:8} jumps ", jumping.callsign);
     const std::size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << text;
     EXPECT_EQ(text.find(line, at + 1), std::string::npos) << "one new start, one line";

@@ -26,8 +26,9 @@ protected:
     void SetUp() override
     {
         MotionScenario::SetUp();
-        // A frame every 20 ticks: five a second of scenario time.
-        ticksPerFrame = 20;
+        // A frame every 10 ticks: ten a second of scenario time, enough frames
+        // for the checker to see each stage of a flare.
+        ticksPerFrame = 10;
         apfLoaded = true;
         for (const char* type : {"B738", "A321"}) {
             validTypes.insert(type);

@@ -227,8 +227,9 @@ protected:
         std::vector<motion::Aircraft> checked;
         for (auto& [callsign, a] : aircraft) {
             motion::Aircraft c = a;
-            // Every aircraft here is a Large one: the checker holds it to their climb, pitch and bank.
-            c.flight = motion::Flight{};
+            // Unless the scenario gave its own, the climb, pitch and bank of a Large aircraft.
+            if (!c.flight)
+                c.flight = motion::Flight{};
             for (const Leg& leg : legsOf[callsign]) {
                 // The frame of the tick that ends the leg, or of the nearest tick a frame showed.
                 const auto shown = frameShowing.lower_bound(leg.dueTick - 1 - ticksPerFrame / 2);

@@ -36,9 +36,9 @@ TEST_P(ReportFilter, TakenOrIgnored)
     acts.push_back(lf_act(hex, t0, c.last));
     acts.back().extrapolationCount = c.extrapolationCount;
     LiveRecord record = lf_liveRecord(hex, t0 + c.seconds, c.report);
-    // A kilometre on: the track's own rule for a report that repeats its last
-    // position is not the one under test.
-    record.point.lat += 0.01;
+    // 220 m on: the track's own rule for a report that repeats its last
+    // position is not the one under test, nor is a jump no aircraft can fly.
+    record.point.lat += 0.002;
     lf_applyTrafficRecord(record);
     ASSERT_EQ(acts.size(), 1U) << "a record of a known hex id never makes a second act";
     EXPECT_EQ(acts[0].track.size(), c.taken ? 2U : 1U);

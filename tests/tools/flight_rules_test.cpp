@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
                        f.run(500, [](Fly& x) { x.height += 0.3; });
                    },
                    {"take-off"}},
+        // A whole run's ticks keep no exact pace with the simulator's frames.
+        FlightCase{"ARotationAFewTicksLongerAsAWholeRunShowsIt", [](Fly& f) { f.takeOff(150, 209); }, {}},
+        FlightCase{"ARotationCutShort", [](Fly& f) { f.takeOff(150, 170); }, {"take-off"}},
         FlightCase{"RotatedBelowTheGateAndLiftedOffSlow", [](Fly& f) { f.takeOff(30); }, {"take-off"}},
         FlightCase{"ClimbsFasterThanTheCategory", [](Fly& f) { f.takeOff(150, 200, 1.0); }, {"climb"}},
         FlightCase{"BanksBeyondItsLimit",

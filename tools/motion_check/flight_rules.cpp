@@ -33,6 +33,9 @@ constexpr double vacatedDeg = 15;
 constexpr double flattestFlareDeg = -4;
 constexpr double sinkDeepestFeet = -1;  // the touchdown is seen within a report of the simulator
 constexpr double flareTolerance = 0.2;
+// apva's 10 ms ticks follow the wall clock, set anew at each simulator second,
+// and keep no exact pace with the frames: the rotation's length may differ by this share.
+constexpr double rotationTolerance = 0.05;
 
 struct Band {
     double top, bottom; // feet above the rest height
@@ -125,7 +128,7 @@ struct Checker {
             fail(*t[r], "take-off", "rotation began without a take-off roll");
         // The rotation's first nose-up step lies between the poses r - 1 and r.
         const double rotation = r > 0 ? ticks(r - 1, liftOff) : ticks(r, liftOff);
-        if (std::fabs(rotation - f.rotationTicks) > 2 * ticksPerFrame)
+        if (std::fabs(rotation - f.rotationTicks) > 2 * ticksPerFrame + rotationTolerance * f.rotationTicks)
             fail(lift, "take-off",
                  fmt::format("lifted off {:.0f} ticks after the rotation began (to be {:.0f})", rotation,
                              f.rotationTicks));
