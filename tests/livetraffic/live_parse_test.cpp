@@ -69,7 +69,11 @@ protected:
         gf_openLog();
         lf_setScene();
     }
-    void TearDown() override { gf_closeLog(); }
+    void TearDown() override
+    {
+        trafficClient.reset(); // the next line meets no records of this one
+        gf_closeLog();
+    }
     test::TempDir dir;
 };
 
