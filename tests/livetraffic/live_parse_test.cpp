@@ -406,6 +406,10 @@ TEST(LiveParseClock, RefusedStampLeavesTheClock)
 
 TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 {
+    // The collecting and its records end with the test.
+    const struct Reset {
+        ~Reset() { trafficClient.reset(); }
+    } reset;
     lf_setScene();
     TrafficClient& tc = trafficClient;
     tc.setPosition(amsterdam);
@@ -427,6 +431,9 @@ TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
 {
     const test::KeptSettings kept;
+    const struct Reset {
+        ~Reset() { trafficClient.reset(); }
+    } reset;
     test::TempDir dir;
     gf_openLog();
     lf_setScene();

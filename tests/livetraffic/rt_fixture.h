@@ -6,10 +6,12 @@
 #include "livetraffic/licence_file.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
+#include "livetraffic/qnh.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
+#include "shell/exit_request.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
 #include "support/kept_global.h"
@@ -40,6 +42,12 @@ class RtFixture : public ::testing::Test {
     Kept<decltype(rtSleep)> keptSleep_{rtSleep};
     Kept<std::string> keptLicenseKey_{rtLicenseKey};
     Kept<std::atomic<double>> keptRange_{rangeNm};
+    // What a reader's ending asks for.
+    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
+    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
+    Kept<std::atomic<bool>> keptReaderError_{readerError};
+    Kept<std::int32_t> keptWeatherQnh_{weatherClient.qnh};
+    Kept<std::atomic<std::int32_t>> keptQnh_{currentQnh};
 protected:
     void SetUp() override
     {
