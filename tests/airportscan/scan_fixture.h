@@ -9,7 +9,9 @@
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
 #include "parking/stands.h"
+#include "shell/exit_request.h"
 #include "support/bgl_builder.h"
+#include "support/kept_global.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -27,6 +29,7 @@ namespace apv::test {
 
 class ScanFolder : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    Kept<std::atomic<bool>> keptExitRequested_{exitRequested}; // a test's exit ends its scan only
 protected:
     void SetUp() override
     {

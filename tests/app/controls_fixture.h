@@ -31,6 +31,9 @@ inline std::vector<ExitCall>& exitCalls()
 }
 
 class ControlsTest : public MainWindowTest {
+    Kept<std::vector<ExitCall>> keptExitCalls_{exitCalls()};
+    Kept<decltype(exitRequester)> keptExitRequester_{exitRequester};
+
 protected:
     void SetUp() override
     {

@@ -15,6 +15,7 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
+#include "support/kept_settings.h"
 #include "support/stand_at.h"
 #include "parking/static_parking.h"
 #include "simlink/queues.h"
@@ -51,6 +52,7 @@ struct Recorder {
 };
 
 class MainLoopTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "livetraffic/licence_file.h"
 #include "foundation/settings_test_support.h"
+#include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,7 @@ TEST_F(SettingsLoadTest, LoadBringsTheRangeWithinItsBounds)
 // The setting is clamped; the range follows the value as given.
 TEST(SetLateralRange, ClampsTheSettingButNotTheRange)
 {
+    const test::KeptSettings kept;
     struct Case {
         int n;
         int lateral;

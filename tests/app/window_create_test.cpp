@@ -5,6 +5,8 @@
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "platform/window/headless_driver.h"
+#include "support/kept_main_window.h"
+#include "support/kept_settings.h"
 #include "support/temp_dir.h"
 #include "support/parameters_file.h"
 
@@ -19,6 +21,8 @@ namespace apv::test {
 namespace {
 
 class WindowCreateTest : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptMainWindow keptMainWindow_;
 protected:
     void SetUp() override
     {

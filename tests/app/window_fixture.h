@@ -1,12 +1,16 @@
 #pragma once
 // A main window on the headless backend in a fresh working folder, with the
 // log open, and helpers to read what a paint drew.
+#include "shell/exit_request.h"
 #include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "app/final_exit.h"
 #include "app/window_create.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "platform/window/headless_driver.h"
+#include "support/kept_global.h"
+#include "support/kept_main_window.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -21,12 +25,21 @@ namespace apv::test {
 
 class MainWindowTest : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptMainWindow keptMainWindow_;
+    // What the exits a test asks for leave behind.
+    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
+    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
+    Kept<std::atomic<bool>> keptUserClosed_{userClosed};
+    Kept<bool> keptRestartPending_{restartPending};
+    Kept<std::atomic<bool>> keptReaderError_{readerError};
 protected:
     void SetUp() override
     {
         gf_useParametersXmlPath((dir / "parameters.xml").string());
         gf_setExitThreadBody(FinalExit);
         gf_openLog();
+        gf_clearError(); // a test before may have shown one
+        gf_clearMessage();
         ASSERT_EQ(gf_startWindowLayer(WindowBackend::Headless), WindowBackend::Headless);
         ASSERT_TRUE(gf_createMainWindow(nullptr, shortName));
         window = mainWindow.hwnd.load();

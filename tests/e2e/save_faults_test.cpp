@@ -17,6 +17,7 @@
 #include "parking/park_airports_write.h"
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"
 #include "support/temp_dir.h"
@@ -57,12 +58,9 @@ const fs::path settingsFile = "APVA/parameters.xml";
 
 void lf_fillSettings(int size)
 {
-    static bool pointed = false;
-    if (!pointed) {
-        fs::create_directories(settingsFile.parent_path());
-        gf_useParametersXmlPath(fs::absolute(settingsFile).string());
-        pointed = true;
-    }
+    // Every test has a folder of its own: the file follows it.
+    fs::create_directories(settingsFile.parent_path());
+    gf_useParametersXmlPath(fs::absolute(settingsFile).string());
     // A destination of this length makes the file that much bigger.
     destinationPar.assign(std::string(static_cast<std::size_t>(size), 'K'));
 }
@@ -184,6 +182,7 @@ void lf_limitFileSize(rlim_t limit)
 void lf_terminateHere(int) { ::raise(SIGTERM); }
 
 class SaveFault : public ::testing::TestWithParam<std::tuple<SaveCase, Fault>> {
+    test::KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -11,6 +11,7 @@
 #include "motion_records.h"
 #include "parking/stands.h"
 #include "simlink/ids.h"
+#include "support/kept_settings.h"
 #include "support/stand_at.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ TEST(Curve, ACornerIsFlownThroughAndEndsAtItsEndPoint)
 
 // A parked act on stand 1 (heading north, radius 30 m) whose report moves away.
 class LeaveStand : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -17,6 +17,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/livery_reports.h"
 #include "simlink/user_aircraft.h"
+#include "support/kept_settings.h"
 #include "support/stand_at.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ constexpr LatLon airport{50.0333, 8.5706};
 LatLon lf_eastOfAirport(double metres) { return gf_destinationPoint(airport, pi / 2, metres * 3.280839895); }
 
 class Placement : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -5,6 +5,7 @@
 #include "engine/removals.h"
 #include "foundation/settings.h"
 #include "motion_records.h"
+#include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,7 @@ void lf_approaching(Act& a)
 bool lf_removed(const Act& act) { return act.simState == SimState::Removing || act.erase; }
 
 class AddReport : public ::testing::TestWithParam<ReportCase> {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override
     {

@@ -75,7 +75,7 @@ protected:
     }
     void TearDown() override
     {
-        trafficClient.liveRecords.clear();
+        trafficClient.reset(); // the next line meets no records of this one
         trafficClient.refusalsLogged.clear();
         gf_closeLog();
     }
@@ -419,6 +419,10 @@ TEST(LiveParseClock, RefusedStampLeavesTheClock)
 
 TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 {
+    // The collecting and its records end with the test.
+    const struct Reset {
+        ~Reset() { trafficClient.reset(); }
+    } reset;
     lf_setScene();
     TrafficClient& tc = trafficClient;
     tc.setPosition(amsterdam);
@@ -440,6 +444,9 @@ TEST(LiveParseCollect, AcceptedCallsignsAndIdsWhileCollecting)
 TEST(LiveParseBlock, ReportsBlockedAndNoLongerBlocked)
 {
     const test::KeptSettings kept;
+    const struct Reset {
+        ~Reset() { trafficClient.reset(); }
+    } reset;
     test::TempDir dir;
     gf_openLog();
     lf_setScene();

@@ -6,12 +6,16 @@
 #include "livetraffic/licence_file.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
+#include "livetraffic/qnh.h"
 #include "livetraffic/rt_client.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
+#include "shell/exit_request.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
+#include "support/kept_global.h"
+#include "support/kept_main_window.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -32,6 +36,18 @@ inline constexpr const char* testKey = "K3y+with&odd=chars";
 
 class RtFixture : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptMainWindow keptMainWindow_;
+    // The clock hooks below reach into this fixture: they go with it.
+    Kept<decltype(rtNow)> keptNow_{rtNow};
+    Kept<decltype(rtSleep)> keptSleep_{rtSleep};
+    Kept<std::string> keptLicenseKey_{rtLicenseKey};
+    Kept<std::atomic<double>> keptRange_{rangeNm};
+    // What a reader's ending asks for.
+    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
+    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
+    Kept<std::atomic<bool>> keptReaderError_{readerError};
+    Kept<std::int32_t> keptWeatherQnh_{weatherClient.qnh};
+    Kept<std::atomic<std::int32_t>> keptQnh_{currentQnh};
 protected:
     void SetUp() override
     {
@@ -61,6 +77,9 @@ protected:
     void TearDown() override
     {
         service.stop();
+        // The readers' sessions and records, as at a program's start.
+        trafficClient.reset();
+        weatherClient.reset();
         gf_closeLog();
     }
 

@@ -23,6 +23,12 @@ const LatLon schiphol{52.3086, 4.7639};
 
 // Logged in at the stand-in, the user at Schiphol, the park airport there too.
 class TrafficReaderTest : public test::RtFixture {
+    // The hooks below reach into this fixture: they go with it, and so does the batch.
+    test::Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
+    test::Kept<TrafficParkingHooks> keptHooks_{gf_trafficParkingHooks()};
+    test::Kept<std::vector<LiveRecord>> keptBatch_{trafficBatch};
+    test::Kept<decltype(engineTicks)> keptTicks_{engineTicks};
+
 protected:
     void SetUp() override
     {

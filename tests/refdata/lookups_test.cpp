@@ -9,6 +9,7 @@ namespace {
 
 TEST(Categories, TheFirstListTestedWinsAndEverythingElseIsLight)
 {
+    const test::KeptReferenceData kept;
     largeTypes = {"A320", "B744"};
     heavyTypes = {"B744", "B77W"};
     buzjetTypes = {"CL60"};
@@ -26,6 +27,7 @@ TEST(Categories, TheFirstListTestedWinsAndEverythingElseIsLight)
 
 TEST(Validity, EmptyTextsAreNeverValid)
 {
+    const test::KeptReferenceData kept;
     validTypes = {"A320", ""};
     icaoAirlines = {"DLH", ""};
     EXPECT_TRUE(gf_isValidType("A320"));
@@ -37,6 +39,7 @@ TEST(Validity, EmptyTextsAreNeverValid)
 
 TEST(HalfWingspans, OwnEntryFirstThenTheCategoryAverage)
 {
+    const test::KeptReferenceData kept;
     largeTypes = {"A320", "A321"};
     halfWingspans = {{"A320", 0.01}, {"ZERO", 0.0}};
     categoryHalfWingspans = {0.005, 0.006, 0.011, 0.02, 0.004, 0.003};
@@ -65,6 +68,7 @@ TEST(Registrations, VariantsAreTriedInOrder)
 
 TEST(Registrations, TheFirstVariantWithARecordDecides)
 {
+    const test::KeptReferenceData kept;
     dbaseRecords = {
         {"DA-BCD", {"DLH", "A320", "", false}},
         {"D-ABCD", {"CLH", "CRJ9", "CLH", false}},
@@ -116,6 +120,7 @@ TEST(ContainsIcase, APlainSearchWithoutCase)
 
 TEST(Publishers, TheFirstGroupWithAMatchingNameGivesItsFirstName)
 {
+    const test::KeptReferenceData kept;
     publisherGroups = {{"Orbx", "ORBX Direct"}, {"Aerosoft", "AS"}, {"Pub (Beta", "PB"}};
     EXPECT_EQ(gf_publisherOf("aerosoft-orbx-package"), "Orbx"); // case-insensitive hit in the first group wins
     EXPECT_EQ(gf_publisherOf("Aerosoft Mega Airport"), "Aerosoft");

@@ -2,6 +2,8 @@
 // A working folder with the log open, and helpers the refdata tests share.
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
+#include "support/kept_reference_data.h"
+#include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -18,6 +20,8 @@
 namespace apv::test {
 
 class WorkFolder : public ::testing::Test {
+    KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptReferenceData keptReferenceData_;
 protected:
     void SetUp() override
     {

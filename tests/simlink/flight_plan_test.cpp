@@ -6,6 +6,7 @@
 #include "refdata/lookups.h"
 #include "simlink/flight_plan.h"
 #include "simlink/livery_reports.h"
+#include "support/kept_global.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -157,6 +158,9 @@ TEST(FlightPlan, FolderCreationErrorsReachTheCaller)
 }
 
 class RefusedLiveries : public ::testing::Test {
+    test::Kept<std::vector<std::string>> keptTitles_{notCreatedTitles};
+    test::Kept<std::list<std::string>> keptLiveries_{notCreatedLiveries};
+
 protected:
     void SetUp() override { gf_openLog(); }
     void TearDown() override { gf_closeLog(); }

@@ -4,9 +4,15 @@
 #include "shell/exit_request.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "shell/main_window.h"
+#include "simlink/ai_objects.h"
 #include "simlink/link_thread.h"
+#include "simlink/livery_reports.h"
 #include "simlink/queues.h"
+#include "simlink/user_aircraft.h"
 #include "simulator/simulator.h"
+#include "support/kept_global.h"
+#include "support/kept_main_window.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -54,6 +60,31 @@ inline void recordExit(ExitReason reason, int seconds)
 
 class LinkFixture : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    // What the link's exits and failures leave behind.
+    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
+    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
+    Kept<ExitRecord> keptRecordedExit_{recordedExit};
+    Kept<std::atomic<bool>> keptSimConnectDisabled_{simConnectDisabled};
+    Kept<std::atomic<int>> keptSimRequestErrors_{simRequestErrors};
+    // What a test's aircraft leave in the link's queues and tables.
+    Kept<std::vector<PendingCreation>> keptPendingCreations_{pendingCreations};
+    Kept<std::vector<std::uint32_t>> keptAddedObjectIds_{addedObjectIds};
+    Kept<std::vector<CreationRequest>> keptCreateQueue_{createQueue};
+    Kept<std::vector<std::uint32_t>> keptRemoveQueue_{removeQueue};
+    Kept<std::vector<ClientEvent>> keptClientEventQueue_{clientEventQueue};
+    Kept<std::vector<SimResult>> keptSimResults_{simResults};
+    Kept<std::vector<std::string>> keptNotCreatedTitles_{notCreatedTitles};
+    Kept<std::list<std::string>> keptNotCreatedLiveries_{notCreatedLiveries};
+    Kept<decltype(simLinkRetryWait)> keptRetryWait_{simLinkRetryWait};
+    Kept<decltype(simLinkExit)> keptLinkExit_{simLinkExit};
+    Kept<std::atomic<bool>> keptWaiting_{waitingForSimulator};
+    KeptMainWindow keptMainWindow_;
+    Kept<std::array<std::vector<PositionUpdate>, 2>> keptPositionBuffers_{positionBuffers};
+    Kept<std::vector<PositionUpdate>*> keptBufferToFill_{positionBufferToFill};
+    Kept<std::vector<PositionUpdate>*> keptBufferToSend_{positionBufferToSend};
+    Kept<std::atomic<float>> keptFrameRate_{simFrameRate};
+    Kept<int> keptFrameCount_{frameCount};
+    Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
 protected:
     void SetUp() override
     {
@@ -66,6 +97,7 @@ protected:
     {
         stopLink();
         sim.reset();
+        gf_resetUserAircraft(); // where the link's next run starts from
         gf_closeLog();
     }
 

@@ -52,6 +52,16 @@ inline bool xServerAnswers(int display)
     return answered;
 }
 
+// For a child about to exec: a test before may have blocked the close
+// signals (as the program does for its signal thread), and a server that
+// inherits that mask never ends on SIGTERM.
+inline void lf_unblockSignals()
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 inline std::string lf_fileTail(const std::filesystem::path& file)
 {
     std::string text;
@@ -135,6 +145,7 @@ private:
             // The server must neither outlive a test killed by its time-out nor
             // hold the test runner's output pipe open after it.
             prctl(PR_SET_PDEATHSIG, SIGTERM);
+            lf_unblockSignals();
             const int devNull = open("/dev/null", O_RDONLY);
             dup2(devNull, STDIN_FILENO);
             dup2(logFd, STDOUT_FILENO);
@@ -193,6 +204,7 @@ private:
         const pid_t child = fork();
         ASSERT_GE(child, 0) << "cannot start the test in a process of its own";
         if (child == 0) {
+            lf_unblockSignals();
             const char* argv[] = {"/proc/self/exe", filter.c_str(), nullptr};
             execv("/proc/self/exe", const_cast<char**>(argv));
             _exit(127);
