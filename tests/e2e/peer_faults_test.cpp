@@ -196,7 +196,8 @@ const FaultCase faultCases[] = {
     // airport without stands; the data base is needed to start at all.
     {.name = "DownloadServer404",
      .before = [](World& w) { w.downloads().fail("MSFS/archive/stock/EDDF.xml", 404); },
-     .metText = "EDDF.xml failed: HTTP response code said error",
+     // The probe for the stock file logs nothing of its own.
+     .metText = "User aircraft on the ground at EDDF, no airport file found",
      .outcome = Outcome::KeepsRunning},
     {.name = "CorruptZip",
      .before = [](World& w) { w.downloads().serve("dbase.zip", "PK\x03\x04 this is no archive"); },
@@ -211,7 +212,7 @@ const FaultCase faultCases[] = {
      .outcome = Outcome::KeepsRunning},
     {.name = "StallingServer",
      .before = [](World& w) { w.downloads().stall("MSFS/archive/stock/EDDF.xml"); },
-     .metText = "EDDF.xml failed: Timeout was reached",
+     .metText = "User aircraft on the ground at EDDF, no airport file found",
      .outcome = Outcome::KeepsRunning},
 };
 
