@@ -15,7 +15,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
 run_one() {
   local program=$1 logs=$2 name
   name=$(basename "$program")
-  if (cd "$(dirname "$program")" && exec "./$name") >"$logs/$name.log" 2>&1; then
+  # The whole flights keep no state in this process (apva runs as a child) and
+  # take minutes each in real time: ctest's parallel run has them already.
+  local filter=()
+  [ "$name" = tests_e2e ] && filter=(--gtest_filter=-WholeFlight.*)
+  if (cd "$(dirname "$program")" && exec "./$name" "${filter[@]}") >"$logs/$name.log" 2>&1; then
     echo "$name: passed"
   else
     echo "$name: FAILED (exit $?)"

@@ -254,8 +254,9 @@ TEST_P(RouteLine, NamesTheOtherAirportOnlyWhenKnown)
     const std::string log = readFile(dir / "Log.txt");
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
     const std::string line = c.line;
-    if (line.find(" from ") == std::string::npos && line.find(" to ") == std::string::npos)
+    if (line.find(" from ") == std::string::npos && line.find(" to ") == std::string::npos) {
         EXPECT_EQ(log.find(c.landing ? " landed from" : " took-off to"), std::string::npos) << log;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

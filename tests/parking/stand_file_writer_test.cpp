@@ -210,14 +210,16 @@ TEST_P(NonFiniteValues, NeverReachTheFileAndDropAStandOnlyFromAFormThatWritesThe
     const pugi::xml_document doc = written(f, c.learnedMode);
     const pugi::xml_node a2 = doc.child("parkpositions").find_child_by_attribute("parkpos", "id", "A2");
     EXPECT_EQ(static_cast<bool>(a2), c.written);
-    if (c.written && c.learnedMode)
+    if (c.written && c.learnedMode) {
         EXPECT_TRUE(a2.child("opt")) << "its learnt option is kept";
+    }
     std::string text = test::readFile(target);
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char ch) { return std::tolower(ch); });
     for (const char* bad : {"\"nan", "\"-nan", "\"inf", "\"-inf"})
         EXPECT_EQ(text.find(bad), std::string::npos) << bad;
-    if (!c.written)
+    if (!c.written) {
         EXPECT_TRUE(logHas("===> stand A2 of EGLL has no valid position, heading or radius")) << logText();
+    }
 }
 
 const double nan = std::nan("");
