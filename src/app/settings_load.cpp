@@ -1,5 +1,6 @@
 #include "app/settings_load.h"
 
+#include "foundation/xml_file.h"
 #include "shell/run_state.h"
 #include "app/settings_controls.h"
 #include "foundation/log.h"
@@ -76,7 +77,7 @@ std::optional<int> lf_storedInt(const std::string& key)
 {
     std::lock_guard lock(parametersFileMutex);
     pugi::xml_document doc;
-    if (!doc.load_file(gf_parametersXmlPath().c_str()))
+    if (!gf_loadXmlFile(doc, gf_parametersXmlPath()))
         return std::nullopt;
     const pugi::xml_node node = gf_findParameterNode(doc, key);
     if (!node)

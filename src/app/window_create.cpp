@@ -1,5 +1,6 @@
 #include "app/window_create.h"
 
+#include "foundation/xml_file.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"
 #include "app/window_proc.h"
@@ -44,7 +45,7 @@ bool gf_createMainWindow(HINSTANCE, const std::string& name)
         return false;
 
     pugi::xml_document doc;
-    if (doc.load_file(gf_parametersXmlPath().c_str())) {
+    if (gf_loadXmlFile(doc, gf_parametersXmlPath())) {
         mainWindow.mainWindowXPar.read(doc, false);
         mainWindow.mainWindowYPar.read(doc, false);
         lf_resetBoundPosition(mainWindow.mainWindowXPar);

@@ -6,6 +6,7 @@
 #include "foundation/text_files.h"
 #include "foundation/time.h"
 #include "foundation/version.h"
+#include "foundation/xml_file.h"
 
 #include <fmt/format.h>
 
@@ -236,7 +237,7 @@ void lf_storeParameter(const std::string& key, const std::string& valueText)
     const std::string& path = gf_parametersXmlPath();
     std::lock_guard lock(parametersFileMutex);
     pugi::xml_document doc;
-    const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
+    const pugi::xml_parse_result loaded = gf_loadXmlFile(doc, path);
     bool canStore = true;
     const LoadedFile state = lf_loadedFile(loaded, path);
     if (state != LoadedFile::unavailable)
@@ -281,7 +282,7 @@ bool ParameterBase::remove() const
     const std::string& path = gf_parametersXmlPath();
     std::lock_guard lock(parametersFileMutex);
     pugi::xml_document doc;
-    if (!doc.load_file(path.c_str()))
+    if (!gf_loadXmlFile(doc, path))
         return false;
     bool removed = false;
     pugi::xml_node parameters = lf_firstParameters(doc);
@@ -377,7 +378,7 @@ void gf_readParameterFile(const ParameterLists& lists)
     {
         std::lock_guard lock(parametersFileMutex);
         pugi::xml_document doc;
-        const pugi::xml_parse_result loaded = doc.load_file(path.c_str());
+        const pugi::xml_parse_result loaded = gf_loadXmlFile(doc, path);
         bool canStore = true;
         if (loaded)
             lf_noteReadable(path);

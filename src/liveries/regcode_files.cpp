@@ -6,6 +6,7 @@
 #include "foundation/scrambling.h"
 #include "foundation/strings.h"
 #include "foundation/text_files.h"
+#include "foundation/xml_file.h"
 #include "liveries/xml_attributes.h"
 
 #include <fmt/format.h>
@@ -127,7 +128,7 @@ bool gf_readAigRegcodesXml(const fs::path& file, std::list<RegcodeEntry>& entrie
 {
     gf_log("Reading " + gf_pathText(file));
     pugi::xml_document doc;
-    if (!doc.load_file(file.c_str())) {
+    if (!gf_loadXmlFile(doc, file)) {
         gf_logWarning(fmt::format("Failed to load {}", gf_pathText(file)));
         return false;
     }

@@ -6,6 +6,7 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
+#include "foundation/xml_file.h"
 #include "liveries/livery_data.h"
 #include "liveries/xml_attributes.h"
 
@@ -37,7 +38,7 @@ std::string lf_spoiltScanReason()
     if (std::filesystem::is_directory(liveriesScannedFile, ec))
         return "a folder";
     pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_file(liveriesScannedFile.c_str());
+    const pugi::xml_parse_result result = gf_loadXmlFile(doc, liveriesScannedFile);
     if (!result)
         return result.description();
     const pugi::xml_node liveries = doc.child("liveries");
@@ -90,7 +91,7 @@ void gf_readScannedLiveries()
     const std::string path = gf_pathText(liveriesScannedFile);
     try {
         pugi::xml_document doc;
-        if (!doc.load_file(liveriesScannedFile.c_str()))
+        if (!gf_loadXmlFile(doc, liveriesScannedFile))
             throw UserErrorException(51, fmt::format("File {} not found", path));
         gf_checkMetaBlock(doc);
         const pugi::xml_node liveries = doc.child("liveries");

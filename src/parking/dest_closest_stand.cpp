@@ -1,5 +1,6 @@
 // The distance from a position to the closest stand of an airport's stand
 // file, for the closest-airport search.
+#include "foundation/xml_file.h"
 #include "parking/stand_file_queries.h"
 
 #include "foundation/log.h"
@@ -33,7 +34,7 @@ double lf_closestStandNm(const Airport& airport, const LatLon& position, std::st
         return noStandNm;
     pugi::xml_document document;
     const std::filesystem::path file = copy ? copy->path() : gf_utf8Path(path);
-    if (!document.load_file(file.c_str()))
+    if (!gf_loadXmlFile(document, file))
         return noStandNm;
     const pugi::xml_node parkpositions = document.child("parkpositions");
     double closest = noStandNm;

@@ -6,6 +6,7 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/path_text.h"
 #include "foundation/paths.h"
+#include "foundation/xml_file.h"
 #include "parking/folder_name.h"
 #include "parking/learned_settings.h"
 #include "parking/stand_file_reader.h"
@@ -163,7 +164,7 @@ void lf_readLearned(const std::filesystem::path& learnedPath, const ApfInfo& arc
     bool whole = false;
     try {
         pugi::xml_document document;
-        const pugi::xml_parse_result loaded = document.load_file(learnedPath.c_str());
+        const pugi::xml_parse_result loaded = gf_loadXmlFile(document, learnedPath);
         if (!loaded) {
             lf_keepCopy(learnedPath);
             gf_log(fmt::format("{} found, but could not be loaded, saved as *.0.xml: {}", where, loaded.description()));

@@ -3,6 +3,7 @@
 
 #include "foundation/log.h"
 #include "foundation/path_text.h"
+#include "foundation/xml_file.h"
 #include "parking/stand_file_location.h"
 #include "parking/stand_file_values.h"
 #include "refdata/download.h"
@@ -23,7 +24,7 @@ constexpr int offlineLearningWeeks = 12;
 
 bool lf_load(pugi::xml_document& document, const std::string& path)
 {
-    return static_cast<bool>(document.load_file(gf_utf8Path(path).c_str()));
+    return static_cast<bool>(gf_loadXmlFile(document, gf_utf8Path(path)));
 }
 
 } // namespace
@@ -56,7 +57,7 @@ bool gf_offlineLearningSuitable(const std::string& icao)
     const std::optional<DownloadedCopy> copy =
         gf_downloadCopy(gf_airportDataBaseUrl(true) + "archive/stock/" + icao + ".xml");
     pugi::xml_document document;
-    if (copy && document.load_file(copy->path().c_str())) {
+    if (copy && gf_loadXmlFile(document, copy->path())) {
         const int real = lf_readApfInt(document, "Qf_real").value_or(-1);
         const int soft = lf_readApfInt(document, "Qf_soft").value_or(-1);
         const std::optional<int> weeks = lf_readApfInt(document, "WEEK");

@@ -8,6 +8,7 @@
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "foundation/strings.h"
+#include "foundation/xml_file.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/app_links.h"
 #include "parking/learned_settings.h"
@@ -96,7 +97,7 @@ std::string lf_readApf(const std::string& path, ApfInfo& apfInfo, QualityFactors
     handmadeApf = false;
 
     pugi::xml_document document;
-    const pugi::xml_parse_result loaded = document.load_file(file.c_str());
+    const pugi::xml_parse_result loaded = gf_loadXmlFile(document, file);
     if (!loaded)
         return fmt::format("{} could not be loaded: {}", gf_pathText(file), loaded.description());
     if (!gf_checkMetaBlock(document))

@@ -3,6 +3,7 @@
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
+#include "foundation/xml_file.h"
 #include "refdata/airport_index.h"
 
 #include <fmt/format.h>
@@ -66,7 +67,7 @@ bool gf_readAirports()
     airports.reserve(44000);
     try {
         pugi::xml_document doc;
-        const pugi::xml_parse_result loaded = doc.load_file(file.string().c_str());
+        const pugi::xml_parse_result loaded = gf_loadXmlFile(doc, file);
         if (loaded.status != pugi::status_ok)
             throw std::runtime_error(file.string() + " not loaded " + loaded.description());
         const pugi::xml_node list = doc.child("airports");
@@ -96,7 +97,7 @@ bool gf_readAirportNames()
 {
     const std::filesystem::path file = inputFolder / "airports_msfs_names.xml";
     pugi::xml_document doc;
-    if (doc.load_file(file.string().c_str()).status == pugi::status_ok) {
+    if (gf_loadXmlFile(doc, file).status == pugi::status_ok) {
         for (const pugi::xml_node& node : doc.child("AirportNames").children("airport"))
             airportNames.emplace(node.attribute("ICAO").value(), node.attribute("name").value());
     }

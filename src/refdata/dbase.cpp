@@ -6,6 +6,7 @@
 #include "foundation/paths.h"
 #include "foundation/scrambling.h"
 #include "foundation/strings.h"
+#include "foundation/xml_file.h"
 #include "refdata/lookups.h"
 #include "refdata/updates.h"
 
@@ -302,7 +303,7 @@ void gf_clearDbase()
 void gf_readDbaseFile(const std::filesystem::path& file)
 {
     pugi::xml_document doc;
-    const pugi::xml_parse_result loaded = doc.load_file(file.string().c_str());
+    const pugi::xml_parse_result loaded = gf_loadXmlFile(doc, file);
     if (loaded.status != pugi::status_ok)
         throw UserErrorException(60, fmt::format("\"{}\" not read because of {}", file.string(), loaded.description()));
 
