@@ -10,6 +10,7 @@
 #include "refdata/download.h"
 #include "scan_fixture.h"
 #include "support/bgl_builder.h"
+#include "support/kept_reference_data.h"
 #include "support/read_file.h"
 
 #include <filesystem>
@@ -19,6 +20,8 @@
 namespace apv::test {
 
 class AddonPackages : public ScanFolder {
+    KeptReferenceData keptReferenceData_; // the publishers, add-on lists and airports SetUp fills
+
 protected:
     void SetUp() override
     {

@@ -1,6 +1,7 @@
 #pragma once
 // A working folder with an open Log.txt and an empty scan log, and the
 // airports a BGL file's bytes read into, as the scan's task reads them.
+#include "airportscan/addon_scan.h"
 #include "airportscan/airport_record.h"
 #include "airportscan/bgl_file.h"
 #include "airportscan/scan_log.h"
@@ -30,6 +31,9 @@ namespace apv::test {
 class ScanFolder : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
     Kept<std::atomic<bool>> keptExitRequested_{exitRequested}; // a test's exit ends its scan only
+    // What a scan found and put in the TBLO folder, as a fresh program has them.
+    Kept<std::atomic<bool>> keptAddonAirportsFound_{addonAirportsFound};
+    Kept<std::atomic<int>> keptTbloEntryCount_{tbloEntryCount};
 protected:
     void SetUp() override
     {

@@ -21,7 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// What the stand-in tasks below did, counted across their threads.
+std::atomic<int> tasksStarted{0};
+std::atomic<int> tasksEnded{0};
+
 class ScanWalk : public test::ScanFolder {
+    test::Kept<std::atomic<int>> keptTasksStarted_{tasksStarted};
+    test::Kept<std::atomic<int>> keptTasksEnded_{tasksEnded};
+
 protected:
     fs::path community() const { return dir / "sim" / "Community"; }
     void place(const fs::path& relative, const std::string& bytes) const
@@ -161,9 +168,6 @@ TEST_F(ScanWalk, AnUnreadableRootFailsTheWalk)
     });
     fs::permissions(community(), fs::perms::owner_all);
 }
-
-std::atomic<int> tasksStarted{0};
-std::atomic<int> tasksEnded{0};
 
 void slowTaskThatAsksForExit(const fs::path&)
 {

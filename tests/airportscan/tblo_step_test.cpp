@@ -4,6 +4,7 @@
 #include "airportscan/tblo_step.h"
 #include "foundation/paths.h"
 #include "parking/parking_fixture.h"
+#include "support/kept_global.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 class TbloStep : public test::ServedParkingFolder {
+    test::Kept<std::atomic<int>> keptTbloEntryCount_{tbloEntryCount};
+
 protected:
     // The stock file on the server: quality factors and weeks of traffic.
     void serveStock(const std::string& icao, int weeks)

@@ -12,7 +12,14 @@
 #include "liveries/saved_scan.h"
 #include "liveries/scan_steps.h"
 #include "refdata/dbase.h"
+#include "simlink/livery_reports.h"
 #include "refdata/download.h"
+#include "liveries/livery_catalogue.h"
+#include "liveries/livery_matching.h"
+#include "liveries/livery_state.h"
+#include "support/kept_global.h"
+#include "support/kept_main_window.h"
+#include "support/kept_reference_data.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -20,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +36,14 @@ namespace apv::test {
 
 class ScanTest : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    // The tables SetUp fills, the counts a scan shows and the indexes it builds.
+    KeptReferenceData keptReferenceData_;
+    KeptMainWindow keptMainWindow_;
+    Kept<std::atomic<bool>> keptIndexesBuilt_{liveryIndexesBuilt};
+    // The simulator's refusals the matching avoids and the summary lists.
+    Kept<std::vector<std::string>> keptNotCreatedTitles_{notCreatedTitles};
+    Kept<std::list<std::string>> keptNotCreatedLiveries_{notCreatedLiveries};
+
 protected:
     void SetUp() override
     {
@@ -53,6 +69,9 @@ protected:
     {
         scannedLiveries.clear();
         lf_clearScanReports();
+        gf_clearLiveryIndexes();
+        for (auto& matches : matchesPerStep)
+            matches = 0;
         gf_closeLog();
     }
 

@@ -11,6 +11,7 @@
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
+#include "livetraffic/traffic_reader.h"
 #include "shell/exit_request.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
@@ -80,6 +81,8 @@ protected:
         // The readers' sessions and records, as at a program's start.
         trafficClient.reset();
         weatherClient.reset();
+        // A reader that applied its start-up history closed it; the next test's reader meets it open.
+        gf_openStartUpHistory();
         gf_closeLog();
     }
 
