@@ -57,8 +57,8 @@ void lf_identityCheck()
         return;
     const std::uint32_t hexId = identityCheckQueue.front();
     identityCheckQueue.pop_front();
-    const auto found = std::find_if(acts.begin(), acts.end(), [&](const Act& a) { return a.hexId == hexId; });
-    if (found == acts.end())
+    Act* found = gf_actByHexId(hexId);
+    if (found == nullptr)
         return;
     Act& act = *found;
     if (!act.coupledLookedUp) {

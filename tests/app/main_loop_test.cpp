@@ -434,6 +434,50 @@ TEST_F(MainLoopTest, BlockedCallsignRemovesTheFirstActInTheSimulator)
     EXPECT_FALSE(blockListChanged.load());
 }
 
+// A taxiing aircraft takes a static off the stand it rolls over; one in its
+// landing or take-off roll is on the runway, where no static stands, and
+// leaves the statics alone.
+TEST_F(MainLoopTest, OnlyATaxiingAircraftRemovesTheStaticItMeets)
+{
+    struct Case {
+        const char* name;
+        bool landingRoll, takeOffRoll;
+        bool removed;
+    };
+    collisionLiveParkedGndPar.value = true;
+    collisionUserGndPar.value = false;
+    collisionUserAirPar.value = false;
+    const LatLon stand{50.0, 8.5};
+    int n = 0;
+    for (const Case& c : {Case{"taxiing", false, false, true}, Case{"landing roll", true, false, false},
+                          Case{"take-off roll", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        acts.clear();
+        statics.clear();
+        objectIdsToRemove.clear();
+        AiAircraft parked = lf_static("RYR1*", "EI-EBA", 501);
+        parked.halfSpan = 0.01;
+        parked.standPosition = stand;
+        statics.push_back(parked);
+        Act live = lf_act(20001, "DLH4", "D-AIBA");
+        live.objectId = 700;
+        live.onGround = true;
+        live.phase = ActPhase::Taxi;
+        live.halfSpan = 0.01;
+        live.pose.latitude = stand.lat;
+        live.pose.longitude = stand.lon;
+        live.landingRoll = c.landingRoll;
+        live.takeOffRollStarted = c.takeOffRoll;
+        acts.push_back(live);
+        second(++n);
+        EXPECT_EQ(statics[0].simState == SimState::Removing, c.removed);
+        EXPECT_EQ(acts[0].simState, SimState::InSim);
+    }
+    acts.clear();
+    statics.clear();
+    objectIdsToRemove.clear();
+}
+
 TEST_F(MainLoopTest, FlushStaticSwitchesInitialLoadOnlyOnWithoutSaving)
 {
     initialLoadOnlyPar.value = false;

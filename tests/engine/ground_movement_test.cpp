@@ -552,4 +552,50 @@ TEST(SegmentHeading, AStraightLegOffTheNoseIsCorrectedOnlyBeyondThreeDegrees)
     }
 }
 
+// The limits of a segment's timing and turn rate: no segment is shorter than
+// 25 ticks, a stop keeps at least 25 ticks after the point before it, a sharp
+// turn is flown at most three times the usual rate however sharp it is, and
+// from a right angle on the due tick may move 2000 ticks either way.
+struct TurnRateCase {
+    const char* name;
+    double turnDeg; // the heading correction; 0 for none
+    double legMetres;
+    bool stationary;
+    int firstDue, nextDue; // from now
+    double rateFactor;     // of the default turn rate
+    int due;               // from now
+    int catchUpLimit;      // maxAdvance and maxDelay after it
+};
+
+void PrintTo(const TurnRateCase& c, std::ostream* os) { *os << c.name; }
+
+TEST(TurnRate, LimitsOfTheSegmentTimeAndTheTurnScaling)
+{
+    engineTicks = now;
+    const TurnRateCase cases[] = {
+        {"a short leg still takes 25 ticks", 0, 1, false, 0, 0, 1, 25, 1000},
+        {"a stop reported 5 ticks on is kept 25 on", 0, 0, true, 10, 15, 1, 35, 1000},
+        {"a stop behind time is due 25 ticks on", 0, 0, true, -100, -95, 1, 25, 1000},
+        {"a right angle: three times the rate, wider limits", 90, 500, false, 0, 9720, 3, 9719, 2000},
+        {"sharper than a right angle turns as fast", 120, 500, false, 0, 9720, 3, 9719, 2000},
+        {"short of a right angle keeps the limits", 89, 500, false, 0, 9720, 89.0 / 30, 9719, 1000},
+    };
+    for (const TurnRateCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TrackPoint f = lf_pointAt(0, 0, now + c.firstDue);
+        Act act = lf_groundAct(f, Large, 0);
+        TrackPoint n = lf_from(f, 0, c.legMetres, now + c.nextDue);
+        n.stationary = c.stationary;
+        act.track.push_back(n);
+        act.headingCorrection = c.turnDeg != 0;
+        act.headingErrorDeg = c.turnDeg;
+        act.turnRate = act.defaultTurnRate; // a stop leaves it as it was
+        act.setTurnRate();
+        EXPECT_NEAR(act.turnRate / act.defaultTurnRate, c.rateFactor, 1e-9);
+        EXPECT_EQ(act.track[1].dueTick, now + c.due);
+        EXPECT_EQ(act.maxAdvance, c.catchUpLimit);
+        EXPECT_EQ(act.maxDelay, c.catchUpLimit);
+    }
+}
+
 } // namespace
