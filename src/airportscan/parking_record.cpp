@@ -27,7 +27,6 @@ constexpr std::size_t latitudeOffset = 32;
 constexpr float smallestRadius = 1.0f;  // metres, itself too small
 constexpr float largestRadius = 200.0f; // metres, itself too large
 constexpr double fullTurn = 6.283185307179586;
-constexpr double metresPerNm = 1852.0;
 constexpr std::string_view suffixLetters = "abcdef";
 
 struct ParkingKind {

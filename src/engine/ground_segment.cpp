@@ -9,6 +9,7 @@
 #include "engine/motion_geometry.h"
 #include "engine/track_timing.h"
 #include "foundation/bezier_leg.h"
+#include "foundation/geodesy.h"
 #include "parking/park_airports.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"

@@ -28,9 +28,9 @@ bool lf_parkedInSim(const Act& act) { return act.phase == ActPhase::Parked && ac
 
 std::int64_t lf_secondsParked(const Act& act, std::int64_t now) { return (now - act.parkedSince) / ticksPerSecond; }
 
-// The half hours since it parked; a key of its own for each static, so that
-// the order is a strict weak one across the week's Sunday-Monday wrap too.
-int lf_ageOf(const AiAircraft& a, hh now) { return gf_hhDistance(a.parkedHh, now); }
+// The half hours since it parked, counted forward through the week's wrap; a
+// key of its own for each static, so that the order is a strict weak one.
+int lf_ageOf(const AiAircraft& a, hh now) { return gf_halfHoursSince(a.parkedHh, now); }
 
 } // namespace
 

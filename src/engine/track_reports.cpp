@@ -10,6 +10,7 @@
 #include "engine/stand_arrival.h"
 #include "engine/take_off_roll.h"
 #include "engine/track_timing.h"
+#include "foundation/geodesy.h"
 #include "foundation/settings.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
 #include "engine/track_timing.h"
+#include "foundation/geodesy.h"
 #include "parking/learning.h"
 
 #include <algorithm>

@@ -17,7 +17,6 @@ inline constexpr std::int32_t minSegmentTicks = 25;
 // Nor longer than a week: at a speed near 0, d x 360000 / v leaves the
 // 32-bit tick counter.
 inline constexpr std::int32_t maxSegmentTicks = 60480000;
-inline constexpr double metresPerNm = 1852;
 
 // round(nm x 360000 / knots) within 0..maxSegmentTicks; a speed of 0 or less
 // (or a result that is no number) takes the longest.

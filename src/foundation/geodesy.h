@@ -13,6 +13,9 @@ struct LatLon {
 inline constexpr double pi = 3.14159265358979323846;
 inline constexpr double degToRad = 0.017453292519943295;
 inline constexpr double radToDeg = 57.29577951308232;
+// One nautical mile is 1852 m.
+inline constexpr double metresPerNm = 1852.0;
+inline constexpr double metresToNm = 1.0 / metresPerNm;
 // Nautical miles per radian, doubled for the haversine form.
 inline constexpr double greatCircleFactor = 6875.493541569878;
 // Radians of arc per foot (a sphere of 20,888,146.4 feet radius).

@@ -24,8 +24,6 @@ namespace apv {
 
 namespace {
 
-constexpr double metresPerNm = 1852.0;
-
 // The kind of folder a stand file lies in, for a stand file without a publisher.
 std::string lf_publisherByFolder(const std::string& text)
 {

@@ -1,5 +1,6 @@
 // Writing an airport stand file: archived (a whole stand list without options)
 // or learned (per-airport settings, and the changes and options of the stands).
+#include "foundation/geodesy.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "foundation/path_text.h"
@@ -17,8 +18,6 @@
 namespace apv {
 
 namespace {
-
-constexpr double metresPerNm = 1852.0;
 
 std::string lf_boolText(bool b) { return b ? "true" : "false"; }
 

@@ -13,9 +13,6 @@
 
 namespace apv {
 
-// One nautical mile is 1852 m.
-inline constexpr double metresToNm = 0.0005399568034557236;
-
 // The last learning of one aircraft at one stand.
 struct LearnMemoryEntry {
     hh at;

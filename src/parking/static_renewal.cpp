@@ -116,6 +116,31 @@ void lf_planStandsOf(const std::vector<std::int32_t>& standIds)
 
 } // namespace
 
+void lf_dropSurplus(int wanted)
+{
+    gf_sortPlanByAgeAscending();
+    int surplus = lf_count(liveStayers.size() + parkingPlan.size() + stayingStatics.size()) - wanted;
+    for (; surplus > 0 && !(parkingPlan.empty() && stayingStatics.empty()); --surplus) {
+        if (!parkingPlan.empty()) {
+            parkingPlan.pop_back();
+            continue;
+        }
+        lf_listAndRemoveStayer(stayingStatics.back());
+        stayingStatics.pop_back();
+    }
+    if (!initialLoadOnlyPar.value) {
+        for (; surplus > 0 && !liveStayers.empty(); --surplus) {
+            const LiveStayer stayer = liveStayers.back();
+            liveStayers.pop_back();
+            const auto live = std::find_if(acts.begin(), acts.end(), [&](const Act& a) {
+                return a.standId == static_cast<std::uint32_t>(stayer.standId);
+            });
+            if (live != acts.end())
+                gf_removeAct(*live);
+        }
+    }
+}
+
 void gf_listAndRemoveStatic(AiAircraft& parked)
 {
     staticsToRemove.push_back({parked.callsign, static_cast<std::int32_t>(parked.standId)});
@@ -343,27 +368,7 @@ void gf_adjustStaticParking(bool ptOnlyChanged)
     }
     std::erase_if(stayingStatics, [](const StayingStatic& s) { return s.leavesNext; });
 
-    gf_sortPlanByAgeAscending();
-    int surplus = lf_count(liveStayers.size() + parkingPlan.size() + stayingStatics.size()) - wanted;
-    for (; surplus > 0 && !(parkingPlan.empty() && stayingStatics.empty()); --surplus) {
-        if (!parkingPlan.empty()) {
-            parkingPlan.pop_back();
-            continue;
-        }
-        lf_listAndRemoveStayer(stayingStatics.back());
-        stayingStatics.pop_back();
-    }
-    if (!initialLoadOnlyPar.value) {
-        for (; surplus > 0 && !liveStayers.empty(); --surplus) {
-            const LiveStayer stayer = liveStayers.back();
-            liveStayers.pop_back();
-            const auto live = std::find_if(acts.begin(), acts.end(), [&](const Act& a) {
-                return a.standId == static_cast<std::uint32_t>(stayer.standId);
-            });
-            if (live != acts.end())
-                gf_removeAct(*live);
-        }
-    }
+    lf_dropSurplus(wanted);
 
     gf_sortPlanByAgeDescending();
     lf_showAndLog(fmt::format("Parking adjustments: {} to be removed, {} to be added\n", staticsToRemove.size(),

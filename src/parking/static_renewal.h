@@ -48,6 +48,10 @@ bool lf_checkAdjacentPlanned(AiAircraft& parked, std::int32_t neighbourId, hh no
 void lf_markLeavingStatics(hh now);
 bool lf_optionMatchesStayer(StayingStatic& stayer, hh now, const std::string& callsign, const Stand& stand,
                             const StandOption& option);
+// More than wanted (live stayers, plan, staying statics): the oldest plan
+// entries go, then the staying statics parked first, then (unless only the
+// initial load counts) the live stayers from the end of the list.
+void lf_dropSurplus(int wanted);
 // The end of the removals: the listed statics have left when they were
 // listed; the parking controls stay grey while a plan is to be placed.
 void lf_removeListedStatics();

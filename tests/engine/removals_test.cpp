@@ -351,7 +351,7 @@ TEST_F(Removals, StaticsSortByAgeIntoOneOrder)
         }
     lf_sortStaticsByParkedTime(list);
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end(), [](const AiAircraft& a, const AiAircraft& b) {
-        return gf_hhDistance(a.parkedHh, currentHh.load()) < gf_hhDistance(b.parkedHh, currentHh.load());
+        return gf_halfHoursSince(a.parkedHh, currentHh.load()) < gf_halfHoursSince(b.parkedHh, currentHh.load());
     }));
     EXPECT_EQ(list.front().parkedHh, (hh{1, 20})) << "latest first";
 }
@@ -394,9 +394,43 @@ TEST_F(Removals, TheAverageParkedTimeCountsAcrossSundayNight)
     act.parkedHh = hh{7, 47}; // Sunday 23:30
     EXPECT_EQ(gf_averageLiveParkedTime(true), 1);
     EXPECT_FLOAT_EQ(mainWindow.averageFitLive, 2.0f / 2 + 0.5f);
-    act.parkedHh = hh{1, 5}; // later than now
+    act.parkedHh = hh{1, 5}; // later in the day than now: parked almost a week ago
     gf_averageLiveParkedTime(true);
-    EXPECT_FLOAT_EQ(mainWindow.averageFitLive, 0.5f);
+    EXPECT_FLOAT_EQ(mainWindow.averageFitLive, 332.0f / 2 + 0.5f);
+}
+
+// Every parked age counts forward through the week, whichever day the week
+// wraps at: Sunday 40 seen on Tuesday 2 stood 58 half hours, not 278.
+TEST_F(Removals, ParkedAgesCountForwardAcrossTheWeeksWrap)
+{
+    struct Row {
+        hh parked;
+        hh now;
+        int halfHours;
+    };
+    const Row rows[] = {
+        {{7, 40}, {2, 2}, 58}, {{6, 47}, {1, 0}, 49}, {{5, 10}, {7, 10}, 96},
+        {{1, 3}, {1, 3}, 0},   {{2, 2}, {7, 40}, 278}, {{7, 47}, {1, 0}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(gf_hhText(row.parked) + " seen " + gf_hhText(row.now));
+        currentHh = row.now;
+        acts.clear();
+        Act& act = lf_parked(20001, 1, 0);
+        act.parkedHh = row.parked;
+        gf_averageLiveParkedTime(true);
+        EXPECT_FLOAT_EQ(mainWindow.averageFitLive, static_cast<float>(row.halfHours) / 2 + 0.5f);
+        acts.clear();
+
+        // The static parked 1 half hour later than the row's is the younger one.
+        std::vector<AiAircraft> list(2);
+        list[0].parkedHh = row.parked;
+        list[1].parkedHh = gf_halfHoursBefore(row.now, row.halfHours - 1);
+        lf_sortStaticsByParkedTime(list);
+        if (row.halfHours > 0) {
+            EXPECT_EQ(list.back().parkedHh, row.parked) << "the earliest last";
+        }
+    }
 }
 
 TEST_F(Removals, TheReservedStandIsClearedOfAStaticFirst)

@@ -279,6 +279,81 @@ TEST_F(Renewal, NoStaticIsPlannedOnTheStandALiveAircraftTaxiesTo)
     EXPECT_EQ(plannedOnS1(), 0);
 }
 
+// The renewal's surplus over the wanted count: the oldest plan entries go
+// first; when the plan runs empty the staying statics parked first go, then
+// the live stayers from the end of their list unless only the initial load
+// counts.
+TEST_F(Renewal, TheSurplusDropsTheOldestPlanEntriesThenStayingStaticsThenLiveStayers)
+{
+    struct Row {
+        int wanted;
+        int live;
+        int staying;
+        int planned;
+        bool initialLoadOnly;
+        int planLeft;
+        int stayingLeft;
+        int liveLeft;
+    };
+    const Row rows[] = {
+        {12, 5, 4, 6, false, 3, 4, 5}, // the 3 oldest plan entries
+        {3, 1, 4, 2, false, 0, 2, 1},  // the plan runs empty: 2 staying statics go
+        {1, 2, 1, 1, false, 0, 0, 1},  // then a live stayer
+        {1, 2, 1, 1, true, 0, 0, 2},   // but none while only the initial load counts
+        {9, 2, 3, 4, false, 4, 3, 2},  // no surplus
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(fmt::format("wanted {} live {} staying {} planned {}", row.wanted, row.live, row.staying,
+                                 row.planned));
+        standsInARow(row.live + row.staying + row.planned);
+        initialLoadOnlyPar.value = row.initialLoadOnly;
+        int standId = 0;
+        for (int i = 0; i < row.live; ++i) {
+            Act live = actOf({.callsign = fmt::format("KLM{}", i)});
+            live.phase = ActPhase::Parked;
+            live.simState = SimState::InSim;
+            live.objectId = static_cast<std::uint32_t>(100 + i);
+            live.standId = static_cast<std::uint32_t>(++standId);
+            acts.push_back(live);
+            liveStayers.push_back({live.callsign, standId, i});
+        }
+        // Latest parked first, as the renewal sorts them.
+        for (int i = 0; i < row.staying; ++i) {
+            const std::string callsign = fmt::format("DLH{}*", i);
+            const hh parked = gf_halfHoursBefore(currentHh.load(), i + 1);
+            staticInSim(++standId, "DLH", "A320", callsign, parked);
+            stayingStatics.push_back({callsign, callsign.substr(0, callsign.size() - 1), "", "", "DLH", "A320",
+                                      parked, standId});
+        }
+        for (int age = row.planned; age > 0; --age)
+            parkingPlan.push_back(entryOn(++standId, "EZY", "A319", fmt::format("EZY{}", age), age));
+
+        lf_dropSurplus(row.wanted);
+        ASSERT_EQ(static_cast<int>(parkingPlan.size()), row.planLeft);
+        for (const ParkingPlanEntry& e : parkingPlan)
+            EXPECT_LE(e.age, row.planLeft) << "the youngest entries stay";
+        ASSERT_EQ(static_cast<int>(stayingStatics.size()), row.stayingLeft);
+        for (int i = 0; i < row.staying; ++i)
+            EXPECT_EQ(statics[static_cast<std::size_t>(i)].simState,
+                      i < row.stayingLeft ? SimState::InSim : SimState::Removing)
+                << "the static parked first goes first: " << i;
+        EXPECT_EQ(static_cast<int>(staticsToRemove.size()), row.staying - row.stayingLeft);
+        EXPECT_EQ(static_cast<int>(liveStayers.size()), row.liveLeft);
+        for (int i = 0; i < row.live; ++i)
+            EXPECT_EQ(acts[static_cast<std::size_t>(i)].simState,
+                      i < row.liveLeft ? SimState::InSim : SimState::Removing)
+                << "live stayers go from the end: " << i;
+
+        parkingPlan.clear();
+        statics.clear();
+        acts.clear();
+        stayingStatics.clear();
+        staticsToRemove.clear();
+        liveStayers.clear();
+        objectIdsToRemove.clear();
+    }
+}
+
 TEST_F(Renewal, ANewPlanEndsAToggleOfParkTrafficOnly)
 {
     bool cleared = false;
