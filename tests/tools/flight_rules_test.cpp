@@ -2,7 +2,9 @@
 // and a clean landing pass; each fault is found by its rule: a nose that jumps,
 // a lift-off without a rotation or below the rotation speed, a climb or a bank
 // beyond the category's rates, a landing without its flare stages, one that
-// sinks into the ground, and a roll-out that turns off fast.
+// sinks into the ground, and a roll-out that turns off fast. A frame that
+// carries the ticks of frames before it that showed none (apva's ticks follow
+// the wall clock) passes at the limit rates, and an over-rate through it fails.
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
 #include "failed_rules.h"
