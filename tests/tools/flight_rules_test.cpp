@@ -2,7 +2,9 @@
 // and a clean landing pass; each fault is found by its rule: a nose that jumps,
 // a lift-off without a rotation or below the rotation speed, a climb or a bank
 // beyond the category's rates, a landing without its flare stages, one that
-// sinks into the ground, and a roll-out that turns off fast.
+// sinks into the ground, and a roll-out that turns off fast. A frame that
+// carries the ticks of frames before it that showed none (apva's ticks follow
+// the wall clock) passes at the limit rates, and an over-rate through it fails.
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
 #include "failed_rules.h"
@@ -28,7 +30,24 @@ struct Fly {
     double height = 0; // of the centre of gravity above its rest height
     double heading = 70, knots = 0, pitch = 1, bank = 0;
     int tick = 0;
+    int frame = 0;
+    int unshown = 0; // frame ends whose ticks the next frame carries
     std::vector<std::string> lines;
+
+    void show()
+    {
+        lines.push_back(fmt::format(
+            "frame={} object=100 title=\"x\" atc=\"DLH4AB\" lat={:.7f} lon={:.7f} alt={:.1f} pitch={:.2f} "
+            "bank={:.2f} heading={:.3f} vs=0.0 airspeed={:.1f} ground={:.1f} cg={:.1f}",
+            ++frame, lat, lon, groundFt + cgFt + height, pitch, bank, heading, knots, groundFt, cgFt));
+    }
+    // Frames that show no tick, as when apva's wall clock stalls; the ticks come in the frame after them.
+    void stall(int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+            show();
+        unshown = frames;
+    }
 
     // n ticks, change() each tick before the move.
     void run(int n, const std::function<void(Fly&)>& change = nullptr)
@@ -38,13 +57,20 @@ struct Fly {
                 change(*this);
             lf_moveBy(lat, lon, heading, knots * 1852 / 3600 / 100);
             ++tick;
-            if (tick % ticksPerFrame == 0)
-                lines.push_back(fmt::format(
-                    "frame={} object=100 title=\"x\" atc=\"DLH4AB\" lat={:.7f} lon={:.7f} alt={:.1f} pitch={:.2f} "
-                    "bank={:.2f} heading={:.3f} vs=0.0 airspeed={:.1f} ground={:.1f} cg={:.1f}",
-                    tick / ticksPerFrame, lat, lon, groundFt + cgFt + height, pitch, bank, heading, knots, groundFt,
-                    cgFt));
+            if (tick % ticksPerFrame == 0 && unshown > 0)
+                --unshown;
+            else if (tick % ticksPerFrame == 0)
+                show();
         }
+    }
+    // In the air at 250 kt, banking at rate a tick, with frames showing no tick half way.
+    void banksAfterAStall(int frames, double rate)
+    {
+        height = 3000;
+        knots = 250;
+        run(200, [&](Fly& f) { f.bank -= rate; });
+        stall(frames);
+        run(200, [&](Fly& f) { f.bank -= rate; });
     }
     // Lined up, then a roll to the speed, a rotation of 200 ticks to -6 degrees and a climb.
     void takeOff(double rotateAt = 150, int rotationTicks = 200, double climbPerTick = 0.5)
@@ -135,6 +161,38 @@ INSTANTIATE_TEST_SUITE_P(
                        f.run(400, [](Fly& x) { x.bank = std::max(x.bank - 0.05, -20.0); });
                    },
                    {"bank"}},
+        // A frame that carries the ticks of the frames before it, which showed none.
+        FlightCase{"ABankAtItsLimitThroughAFrameCarryingTheTicksOfOneBefore",
+                   [](Fly& f) { f.banksAfterAStall(1, 0.02); }, {}},
+        FlightCase{"ABankTooFastThroughAFrameCarryingTheTicksOfOneBefore",
+                   [](Fly& f) { f.banksAfterAStall(1, 0.03); }, {"bank"}},
+        FlightCase{"ANoseAtItsLimitThroughAFrameCarryingTheTicksOfTwoBefore",
+                   [](Fly& f) {
+                       f.height = 3000;
+                       f.knots = 250;
+                       f.run(200, [](Fly& x) { x.pitch -= 0.0075; });
+                       f.stall(2);
+                       f.run(200, [](Fly& x) { x.pitch -= 0.0075; });
+                   },
+                   {}},
+        FlightCase{"AClimbAtItsLimitThroughAFrameCarryingTheTicksOfTwoBefore",
+                   [](Fly& f) {
+                       f.height = 3000;
+                       f.knots = 250;
+                       f.run(400, [](Fly& x) { x.height += 0.6; });
+                       f.stall(2);
+                       f.run(400, [](Fly& x) { x.height += 0.6; });
+                   },
+                   {}},
+        FlightCase{"AClimbTooFastThroughAFrameCarryingTheTicksOfTwoBefore",
+                   [](Fly& f) {
+                       f.height = 3000;
+                       f.knots = 250;
+                       f.run(400, [](Fly& x) { x.height += 0.6; });
+                       f.stall(2);
+                       f.run(400, [](Fly& x) { x.height += 0.7; });
+                   },
+                   {"climb"}},
         FlightCase{"LandsWithoutItsFlare", [](Fly& f) { f.land(false); }, {"flare"}},
         FlightCase{"SinksIntoTheGround", [](Fly& f) { f.land(true, 3); }, {"touchdown"}},
         FlightCase{"TurnsOffTheRunwayFast", [](Fly& f) { f.land(true, 0, 60); }, {"roll-out"}}));

@@ -36,6 +36,10 @@ constexpr double flareTolerance = 0.2;
 // apva's 10 ms ticks follow the wall clock, set anew at each simulator second,
 // and keep no exact pace with the frames: the rotation's length may differ by this share.
 constexpr double rotationTolerance = 0.05;
+// For the same reason a frame may show none of an aircraft's ticks and the next
+// one those ticks too: in the air, where every tick moves it, a pose the very
+// same as the frame's before shows that no tick came; a rate is measured from
+// the first of those frames.
 
 struct Band {
     double top, bottom; // feet above the rest height
@@ -208,13 +212,28 @@ struct Checker {
         }
     }
 
+    static bool lf_samePose(const Pose& a, const Pose& b)
+    {
+        return a.lat == b.lat && a.lon == b.lon && a.altitude == b.altitude && a.heading == b.heading &&
+               a.pitch == b.pitch && a.bank == b.bank;
+    }
+    // The first frame whose time the ticks shown at pose i may belong to.
+    std::size_t tickedFrom(std::size_t i) const
+    {
+        std::size_t s = i;
+        while (s > 0 && airborne(*t[i]) && airborne(*t[s - 1]) && lf_samePose(*t[s - 1], *t[i]))
+            --s;
+        return s;
+    }
+
     void checkRates()
     {
         for (std::size_t i = 0; i + 1 < t.size(); ++i) {
             const std::size_t j = after(i, windowTicks);
             if (j >= t.size())
                 break;
-            const double n = ticks(i, j);
+            const std::size_t from = tickedFrom(i);
+            const double n = ticks(from, j);
             double limit = 0;
             bool allAirborne = true;
             for (std::size_t k = i; k <= j; ++k) {
@@ -237,10 +256,11 @@ struct Checker {
                 fail(*t[j], "bank", fmt::format("bank of {:.1f} deg (at most {:.0f})", t[j]->bank, f.maxBankDeg));
             const std::size_t c = after(i, climbWindowTicks);
             if (c < t.size() && airborne(*t[c])) {
-                const double climb = (t[c]->altitude - t[i]->altitude) / ticks(i, c);
-                if (climb > f.maxClimb * 1.05 + altitudeRoundingFt / ticks(i, c))
+                const double m = ticks(from, c);
+                const double climb = (t[c]->altitude - t[i]->altitude) / m;
+                if (climb > f.maxClimb * 1.05 + altitudeRoundingFt / m)
                     fail(*t[c], "climb",
-                         fmt::format("climbed {:.3f} ft a tick over {:.0f} ticks (at most {:.3f})", climb, ticks(i, c),
+                         fmt::format("climbed {:.3f} ft a tick over {:.0f} ticks (at most {:.3f})", climb, m,
                                      f.maxClimb));
             }
         }
