@@ -6,6 +6,7 @@
 #include "engine_records.h"
 #include "foundation/settings.h"
 #include "refdata/dbase.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace {
 constexpr double t0 = 1700000000.0;
 
 class ActCreation : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

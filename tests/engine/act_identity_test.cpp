@@ -8,6 +8,7 @@
 #include "engine_records.h"
 #include "foundation/settings.h"
 #include "shell/main_window.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ constexpr double t0 = 1700000000.0;
 constexpr std::uint32_t objectId = 77;
 
 class ActIdentity : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 
+#include "support/kept_engine.h"
 #include <gtest/gtest.h>
 
 #include <random>
@@ -27,6 +28,7 @@ struct Sent {
 void PrintTo(const Sent& s, std::ostream* os) { *os << gf_id(s.event) << "=" << s.value; }
 
 class AircraftConfig : public ::testing::Test {
+    test::KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     AircraftConfig() { aircraft.objectId = objectId; }
 

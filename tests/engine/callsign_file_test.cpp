@@ -8,6 +8,7 @@
 #include "foundation/settings.h"
 #include "parking/stands.h"
 #include "shell/main_window.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"
@@ -20,6 +21,7 @@ namespace {
 
 class CallsignFile : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptEngine keptEngine_;
 protected:
     static Act& lf_inSim(const std::string& callsign, const std::string& airline, const std::string& type,
                          std::uint32_t objectId, bool onGround)

@@ -10,6 +10,7 @@
 #include "refdata/dbase.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@ constexpr LatLon user{50.0, 8.0};
 LatLon lf_north(double nm) { return gf_destinationPoint(user, 0, nm * 6076.11549); }
 
 class Gate : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

@@ -16,6 +16,7 @@
 #include "parking/stand_updates.h"
 #include "parking/stands.h"
 #include "simlink/queues.h"
+#include "support/kept_engine.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,7 @@ CreationRequest lf_request(std::int32_t hexId)
 }
 
 class EngineTick : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     // No SimConnect in these tests: the requests are not sent, the queues drop what they get.
     void SetUp() override { simConnectDisabled = true; }
@@ -125,6 +127,7 @@ TEST_F(EngineTick, TwoRecordsATickFromTheBackWithTheSlotReleased)
 }
 
 class UpdateActs : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

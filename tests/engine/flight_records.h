@@ -10,6 +10,7 @@
 #include "simlink/ids.h"
 #include "simlink/link_thread.h"
 
+#include "support/kept_engine.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,6 +96,7 @@ inline Act lf_flying(int category, double altitude, double heightAboveGround, do
 // A park airport at the motion origin, QNH 1013, no events queued, and a
 // failing lever write (no simulator) that restarts nothing.
 class FlightTest : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

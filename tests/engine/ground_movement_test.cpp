@@ -11,6 +11,7 @@
 #include "motion_records.h"
 #include "parking/stands.h"
 #include "simlink/ids.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 #include "support/stand_at.h"
 
@@ -129,6 +130,7 @@ TEST(Curve, ACornerIsFlownThroughAndEndsAtItsEndPoint)
 
 // A parked act on stand 1 (heading north, radius 30 m) whose report moves away.
 class LeaveStand : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

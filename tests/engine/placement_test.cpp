@@ -17,6 +17,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/livery_reports.h"
 #include "simlink/user_aircraft.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 #include "support/stand_at.h"
 
@@ -31,6 +32,7 @@ constexpr LatLon airport{50.0333, 8.5706};
 LatLon lf_eastOfAirport(double metres) { return gf_destinationPoint(airport, pi / 2, metres * 3.280839895); }
 
 class Placement : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

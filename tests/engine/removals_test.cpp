@@ -18,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 #include "support/stand_at.h"
 
@@ -33,6 +34,7 @@ namespace {
 constexpr std::int64_t ticksPerMinute = 600'000'000;
 
 class Removals : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

@@ -14,6 +14,7 @@
 #include "parking/stands.h"
 #include "simlink/livery_reports.h"
 #include "simlink/queues.h"
+#include "support/kept_engine.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"
 #include "support/temp_dir.h"
@@ -26,6 +27,7 @@ namespace {
 const std::string title = "AIG Airbus A320 Lufthansa";
 
 class SimResults : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

@@ -17,6 +17,7 @@
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
 #include "simlink/user_position.h"
+#include "support/kept_engine.h"
 
 #include <cmath>
 #include <filesystem>
@@ -42,6 +43,7 @@ inline constexpr double groundElevation = 364;
 inline LatLon eastOfUser(double nm) { return {userSpot.lat, userSpot.lon + nm / (60 * std::cos(userSpot.lat * degToRad))}; }
 
 class SimScenario : public LinkFixture {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

@@ -17,6 +17,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
+#include "support/kept_engine.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"
 #include "support/temp_dir.h"
@@ -32,6 +33,7 @@ namespace {
 LatLon lf_east(double metres) { return gf_destinationPoint(motionOrigin, pi / 2, metres / 0.3048); }
 
 class StandRules : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

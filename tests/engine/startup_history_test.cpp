@@ -10,6 +10,7 @@
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
+#include "support/kept_engine.h"
 #include "refdata/dbase.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
@@ -31,6 +32,7 @@ using nlohmann::json;
 constexpr int historyAircraft = 400;
 
 class StartUpHistory : public RtFixture {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

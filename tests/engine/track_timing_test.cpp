@@ -10,6 +10,7 @@
 #include "parking/stands.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
+#include "support/kept_engine.h"
 #include "support/stand_at.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,7 @@ bool lf_noneLeft()
 
 // What happens when the track runs out, tick by tick.
 class RunOut : public ::testing::Test {
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

@@ -3,6 +3,7 @@
 #include "engine/traffic_handover.h"
 #include "livetraffic/traffic_client.h"
 
+#include "support/kept_engine.h"
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -21,6 +22,7 @@ LiveRecord lf_record(std::uint32_t hexId, double timestamp)
 
 // The records the engine was given at once, in order.
 class HandOver : public ::testing::Test {
+    test::KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {
