@@ -75,6 +75,12 @@ class MainLoopTest : public ::testing::Test {
     Kept<std::atomic<bool>> keptDepth_{matchingDepthRaised};
     Kept<std::atomic<bool>> keptRecompute_{parkingRecomputeRequested};
     Kept<std::atomic<bool>> keptTrafficOnly_{parkTrafficOnlyChanged};
+    // The engine's collections the tests fill and the ticks work on.
+    Kept<decltype(acts)> keptActs_{acts};
+    Kept<decltype(statics)> keptStatics_{statics};
+    Kept<decltype(objectIdsToRemove)> keptToRemove_{objectIdsToRemove};
+    Kept<decltype(identityCheckQueue)> keptIdentityChecks_{identityCheckQueue};
+    Kept<decltype(unmatchedTypes)> keptUnmatched_{unmatchedTypes};
 
 protected:
     void SetUp() override
