@@ -69,6 +69,7 @@ class ExitTest : public MainWindowTest {
     Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
     Kept<decltype(acts)> keptActs_{acts};
     Kept<decltype(objectIdsToRemove)> keptToRemove_{objectIdsToRemove};
+    Kept<std::atomic<bool>> keptTrafficStop_{trafficClient.stopRequested};
 
 protected:
     void SetUp() override
