@@ -36,6 +36,8 @@ std::vector<std::chrono::milliseconds> sleeps;
 std::vector<std::string> shownAtSleep;
 std::atomic<int> throwAtSleep{-1};
 std::atomic<int> closeAtSleep{-1};
+// Whether the run's own thread saw its acts leave.
+std::atomic<bool> removedByTheRun{false};
 
 void lf_fakeSleep(std::chrono::milliseconds pause)
 {
@@ -60,11 +62,37 @@ void lf_fakeSleep(std::chrono::milliseconds pause)
 }
 
 class ExitTest : public MainWindowTest {
+    // The exit's steps change these; the next test meets them as they were.
+    Kept<decltype(lifecycleSleep)> keptSleep_{lifecycleSleep};
+    Kept<std::atomic<bool>> keptRunEnd_{runEndRequested};
+    Kept<std::atomic<bool>> keptRemoval_{runAircraftRemovalRequested};
+    Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
+    Kept<decltype(acts)> keptActs_{acts};
+    Kept<decltype(objectIdsToRemove)> keptToRemove_{objectIdsToRemove};
+    Kept<std::atomic<bool>> keptTrafficStop_{trafficClient.stopRequested};
+
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        {
+            // The fake clock's record starts empty for each test.
+            std::lock_guard lock(sleepMutex);
+            sleeps.clear();
+            shownAtSleep.clear();
+        }
+        throwAtSleep = -1;
+        closeAtSleep = -1;
+        removedByTheRun = false;
         lifecycleSleep = lf_fakeSleep;
+    }
+    void TearDown() override
+    {
+        {
+            std::lock_guard lock(simConnectMutex);
+            removeQueue.clear();
+        }
+        MainWindowTest::TearDown();
     }
 
     // Pumps until the exit's end or start message and returns every one seen,
@@ -291,7 +319,6 @@ TEST_F(ExitTest, RestartWaitsForTheRunToEnd)
 
 // The run's thread as its main loop serves the window's requests: it owns the
 // acts and notes whether they had left when it ended.
-std::atomic<bool> removedByTheRun{false};
 
 void lf_fakeLoop(std::atomic<bool>& started, bool serves)
 {

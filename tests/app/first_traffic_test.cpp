@@ -30,10 +30,13 @@ constexpr int historyRecords = 5 * linesPerBuffer;
 int appliedRecords = 0;
 
 class FirstTrafficTest : public RtFixture {
+    Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
+
 protected:
     void SetUp() override
     {
         RtFixture::SetUp();
+        appliedRecords = 0;
         // Applying is slow next to the run start's 100 ms polls, as creating
         // acts will be.
         gf_trafficRecordSink() = [](LiveRecord&) {

@@ -29,15 +29,32 @@ void lf_fakeSleep(std::chrono::milliseconds pause)
 }
 
 class RunStartTest : public MainWindowTest {
+    Kept<decltype(lifecycleSleep)> keptSleep_{lifecycleSleep};
+    Kept<std::atomic<bool>> keptDisabled_{simConnectDisabled};
+    Kept<decltype(simLinkExit)> keptLinkExit_{simLinkExit};
+    Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
+    Kept<std::atomic<bool>> keptOnGroundKnown_{userOnGroundKnown};
+    const UserPosition savedPosition_ = gf_userPosition();
+    const UserPosition savedPositionCopy_ = gf_userPositionCopy();
+
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        // Each test's scenario and record of sleeps start afresh.
+        sleeps.clear();
+        atSleep = nullptr;
         lifecycleSleep = lf_fakeSleep;
         // No simulator here: the position requests stay local, and the failing
         // requests of the others do not end the run.
         simConnectDisabled = true;
         simLinkExit = [](ExitReason, int) {};
+    }
+    void TearDown() override
+    {
+        gf_setUserPosition(savedPosition_);
+        gf_setUserPositionCopy(savedPositionCopy_);
+        MainWindowTest::TearDown();
     }
     std::chrono::milliseconds slept() const
     {

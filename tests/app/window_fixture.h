@@ -3,6 +3,7 @@
 // log open, and helpers to read what a paint drew.
 #include "shell/exit_request.h"
 #include "shell/main_window.h"
+#include "shell/panel_sources.h"
 #include "shell/status_line.h"
 #include "app/final_exit.h"
 #include "app/window_create.h"
@@ -32,6 +33,9 @@ class MainWindowTest : public ::testing::Test {
     Kept<std::atomic<bool>> keptUserClosed_{userClosed};
     Kept<bool> keptRestartPending_{restartPending};
     Kept<std::atomic<bool>> keptReaderError_{readerError};
+    // Where the panels read what they show; paint tests point it at their own.
+    Kept<PanelSources> keptPanelSources_{gf_panelSources()};
+
 protected:
     void SetUp() override
     {
