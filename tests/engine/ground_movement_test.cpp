@@ -569,10 +569,9 @@ struct TurnRateCase {
     int catchUpLimit;      // maxAdvance and maxDelay after it
 };
 
-void PrintTo(const TurnRateCase& c, std::ostream* os) { *os << c.name; }
-
 TEST(TurnRate, LimitsOfTheSegmentTimeAndTheTurnScaling)
 {
+    KeptEngine keptEngine; // engineTicks among them
     engineTicks = now;
     const TurnRateCase cases[] = {
         {"a short leg still takes 25 ticks", 0, 1, false, 0, 0, 1, 25, 1000},
