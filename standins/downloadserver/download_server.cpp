@@ -82,10 +82,10 @@ void DownloadServer::trickle(const std::string& path, std::string body, std::chr
     trickles_[path] = {std::move(body), interval};
 }
 
-void DownloadServer::fail(const std::string& path, int status)
+void DownloadServer::fail(const std::string& path, int status, int answeredFirst)
 {
     std::lock_guard lock(mutex_);
-    failures_[path] = status;
+    failures_[path] = {status, answeredFirst};
 }
 
 void DownloadServer::serve(const std::string& path, std::string body)
@@ -113,8 +113,11 @@ void DownloadServer::handle(const std::string& path, void* out)
             response.set_content("moved", "text/plain");
             return;
         }
-        if (auto it = failures_.find(path); it != failures_.end()) {
-            response.status = it->second;
+        auto failure = failures_.find(path);
+        if (failure != failures_.end() && failure->second.answeredFirst > 0) {
+            --failure->second.answeredFirst;
+        } else if (failure != failures_.end()) {
+            response.status = failure->second.status;
             response.set_content("failed on request", "text/plain");
             return;
         }

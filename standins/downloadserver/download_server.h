@@ -41,8 +41,10 @@ public:
     // Answers the path with 200 and these bytes, one byte each interval: a
     // server slow enough to need the transfer's total time limit.
     void trickle(const std::string& path, std::string body, std::chrono::milliseconds interval);
-    // Answers the path with this status and a short body.
-    void fail(const std::string& path, int status);
+    // Answers the path with this status and a short body, once it has been
+    // answered as usual answeredFirst times (a file that goes between a probe
+    // and its download).
+    void fail(const std::string& path, int status, int answeredFirst = 0);
     // Answers the path with 200 and these bytes in place of the file (a
     // corrupt archive, a truncated stand file), leaving the served folder alone.
     void serve(const std::string& path, std::string body);
@@ -61,7 +63,11 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::map<std::string, std::string> redirects_;
-    std::map<std::string, int> failures_;
+    struct Failure {
+        int status;
+        int answeredFirst;
+    };
+    std::map<std::string, Failure> failures_;
     std::map<std::string, std::string> served_;
     std::vector<std::string> stalls_;
     std::map<std::string, std::pair<std::string, std::chrono::milliseconds>> trickles_;

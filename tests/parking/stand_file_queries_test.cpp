@@ -122,6 +122,24 @@ TEST_F(StandFileQueries, ClosestStandOfAnAirportsFile)
     EXPECT_EQ(gf_readDestApfForClosestStand(egll, here, name), 100.0);
 }
 
+// The stock file answers the probe and is gone for the download: no stand,
+// the name left as it was, and no half copy left behind.
+TEST_F(StandFileQueries, AStockFileGoneAfterItsProbeIsNoStand)
+{
+    const Airport egll{"EGLL", "LHR", 51.47, -0.45, 0};
+    const LatLon here{51.47, -0.45};
+    test::StandFileText file;
+    file.stand(test::parkposText("NEAR", R"(latitude="51.4733333333" longitude="-0.45")"));
+    serveStock("EGLL", file);
+    server->fail("MSFS/archive/stock/EGLL.xml", 404, 1);
+    std::string name = "before";
+    EXPECT_EQ(gf_readDestApfForClosestStand(egll, here, name), 100.0);
+    EXPECT_EQ(name, "before");
+    EXPECT_EQ(server->requests(), (std::vector<std::string>{"MSFS/archive/stock/EGLL.xml", "MSFS/archive/stock/EGLL.xml"}))
+        << "probed, then asked for";
+    EXPECT_EQ(workingFolderFiles(), (std::vector<std::string>{"Log.txt"}));
+}
+
 // A stand file that breaks a rule of the format ends the load with its
 // error's text, not the run.
 TEST_F(StandFileQueries, LoadingTheParkAirportTurnsItsUserErrorsIntoTexts)
