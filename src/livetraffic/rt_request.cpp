@@ -58,29 +58,32 @@ RtResult gf_rtRequest(CURL*& handle, std::string_view path, const std::string& b
 {
     RtResult result;
     target.clear();
-    handle = curl_easy_init();
-    if (handle == nullptr)
+    // The transfer's own handle: a restart's reset may clear the client's
+    // copy while this request runs, and the handle must still be freed.
+    CURL* const transfer = curl_easy_init();
+    handle = transfer;
+    if (transfer == nullptr)
         return result;
 
     const std::string url = gf_rtBaseUrl() + std::string(path);
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "deflate,gzip");
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, static_cast<void*>(&target));
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &callbackwriter);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, rtConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, rtLowSpeedTimeSeconds);
+    curl_easy_setopt(transfer, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(transfer, CURLOPT_ACCEPT_ENCODING, "deflate,gzip");
+    curl_easy_setopt(transfer, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(transfer, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(transfer, CURLOPT_WRITEDATA, static_cast<void*>(&target));
+    curl_easy_setopt(transfer, CURLOPT_WRITEFUNCTION, &callbackwriter);
+    curl_easy_setopt(transfer, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(transfer, CURLOPT_CONNECTTIMEOUT, rtConnectTimeoutSeconds);
+    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(transfer, CURLOPT_LOW_SPEED_TIME, rtLowSpeedTimeSeconds);
     if (abortFlag != nullptr) {
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &lf_abortCheck);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abortFlag));
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(transfer, CURLOPT_XFERINFOFUNCTION, &lf_abortCheck);
+        curl_easy_setopt(transfer, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abortFlag));
+        curl_easy_setopt(transfer, CURLOPT_NOPROGRESS, 0L);
     }
 
-    const CURLcode code = curl_easy_perform(handle);
-    curl_easy_cleanup(handle);
+    const CURLcode code = curl_easy_perform(transfer);
+    curl_easy_cleanup(transfer);
     handle = nullptr;
 
     if (code != CURLE_OK) {

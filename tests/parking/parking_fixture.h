@@ -157,7 +157,7 @@ protected:
 };
 
 // An option of one day with these half hours.
-inline StandOption optionAt(std::int32_t id, std::int32_t day, std::initializer_list<int> slots,
+inline StandOption optionAt(std::int32_t id, std::int32_t day, const std::vector<int>& slots,
                             const std::string& registration = "", bool soft = false)
 {
     StandOption o;

@@ -94,7 +94,7 @@ protected:
         stands[1].adjacent = {1};
     }
     static StandOption learnt(const std::string& airline, const std::string& type, const std::string& callsign,
-                              std::int32_t day, std::initializer_list<int> slots, const std::string& coupled = "")
+                              std::int32_t day, const std::vector<int>& slots, const std::string& coupled = "")
     {
         StandOption o = optionAt(1, day, slots);
         o.airline = airline;

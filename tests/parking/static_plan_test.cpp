@@ -192,7 +192,7 @@ TEST_F(PlanSearch, StaysNextLooksIntoTheNextHalfHourAlsoAcrossMidnight)
     struct Case {
         const char* name;
         hh now;
-        std::vector<std::pair<int, std::initializer_list<int>>> options; // day, slots; the first is searched
+        std::vector<std::pair<int, std::vector<int>>> options; // day, slots; the first is searched
         const char* coupled;
         bool staysNext;
     };

@@ -105,7 +105,7 @@ TEST_F(Renewal, TheOptionsOfTheDayBeforeKeepAStaticOnlyWhenTodayKnowsIt)
         const char* name;
         hh now;
         int fitReached;
-        std::vector<std::pair<int, std::initializer_list<int>>> options; // day, slots
+        std::vector<std::pair<int, std::vector<int>>> options; // day, slots
         bool stays;
     };
     const Case cases[] = {
@@ -143,7 +143,7 @@ TEST_F(Renewal, AStayersOptionTellsWhetherItLeavesNextAlsoAcrossMidnight)
     struct Case {
         const char* name;
         hh now;
-        std::vector<std::pair<int, std::initializer_list<int>>> options; // the first is the stayer's
+        std::vector<std::pair<int, std::vector<int>>> options; // the first is the stayer's
         bool accepted, leavesNext;
     };
     const Case cases[] = {
