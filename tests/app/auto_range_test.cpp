@@ -1,6 +1,7 @@
 #include "app/auto_range.h"
 #include "shell/run_state.h"
 #include "foundation/settings.h"
+#include "app/kept_run_state.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,7 @@ TEST(AutoRange, HeightsComeFromTheSettings)
 TEST(AutoRange, ApplyingStoresTheRangeForTheRun)
 {
     const test::KeptSettings kept;
+    const test::KeptRunState keptRange;
     const struct {
         const char* name;
         bool autoRange;

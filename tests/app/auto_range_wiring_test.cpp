@@ -7,6 +7,7 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "simlink/user_aircraft.h"
+#include "app/kept_run_state.h"
 #include "support/kept_settings.h"
 #include "support/temp_dir.h"
 
@@ -34,6 +35,9 @@ void lf_placeUser(double nmNorth, double feet)
 
 class AutoRangeWiringTest : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    // The range in use, the park airports and the user's ground state.
+    KeptRunState keptRunState_;
+
 protected:
     void SetUp() override
     {

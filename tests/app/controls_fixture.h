@@ -32,7 +32,6 @@ inline std::vector<ExitCall>& exitCalls()
 
 class ControlsTest : public MainWindowTest {
     Kept<std::vector<ExitCall>> keptExitCalls_{exitCalls()};
-    Kept<decltype(exitRequester)> keptExitRequester_{exitRequester};
 
 protected:
     void SetUp() override

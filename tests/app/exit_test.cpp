@@ -62,15 +62,6 @@ void lf_fakeSleep(std::chrono::milliseconds pause)
 }
 
 class ExitTest : public MainWindowTest {
-    // The exit's steps change these; the next test meets them as they were.
-    Kept<decltype(lifecycleSleep)> keptSleep_{lifecycleSleep};
-    Kept<std::atomic<bool>> keptRunEnd_{runEndRequested};
-    Kept<std::atomic<bool>> keptRemoval_{runAircraftRemovalRequested};
-    Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
-    Kept<decltype(acts)> keptActs_{acts};
-    Kept<decltype(objectIdsToRemove)> keptToRemove_{objectIdsToRemove};
-    Kept<std::atomic<bool>> keptTrafficStop_{trafficClient.stopRequested};
-
 protected:
     void SetUp() override
     {

@@ -2,6 +2,7 @@
 // history, which the reader applies to the engine's data on its own thread:
 // the main loop may only follow once all of it is applied.
 #include "app/run_start.h"
+#include "app/kept_run_state.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
 #include "engine/traffic_apply.h"
@@ -31,6 +32,10 @@ int appliedRecords = 0;
 
 class FirstTrafficTest : public RtFixture {
     Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
+    // The login puts the user at Schiphol, where a later run start would find
+    // its position known at once.
+    KeptRunState keptRunState_;
+    Kept<TrafficParkingHooks> keptParkingHooks_{gf_trafficParkingHooks()};
 
 protected:
     void SetUp() override

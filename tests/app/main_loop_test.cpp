@@ -15,6 +15,8 @@
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "parking/stands.h"
+#include "app/kept_run_state.h"
+#include "support/kept_engine.h"
 #include "support/kept_global.h"
 #include "support/kept_main_window.h"
 #include "support/kept_settings.h"
@@ -58,29 +60,9 @@ class MainLoopTest : public ::testing::Test {
     KeptMainWindow keptMainWindow_;
     // The loop's hooks and the flags and counters its ticks change.
     Kept<MainLoopCalls> keptCalls_{gf_mainLoopCalls()};
-    Kept<bool> keptIdleLogged_{idleLogged};
-    Kept<std::atomic<int>> keptFlightSeconds_{flightSeconds};
-    Kept<std::atomic<std::int64_t>> keptLastSimTime_{lastSimTimeSeconds};
-    Kept<std::atomic<std::int64_t>> keptSimTime_{simTimeSeconds};
-    Kept<std::atomic<bool>> keptParkingBusy_{staticParkingBusy};
-    Kept<std::atomic<bool>> keptFlightRunning_{flightRunning};
-    Kept<std::atomic<bool>> keptSecondTick_{simSecondTick};
-    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
-    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
-    Kept<std::atomic<bool>> keptUserClosed_{userClosed};
-    Kept<std::atomic<bool>> keptReaderError_{readerError};
-    Kept<std::atomic<bool>> keptReRead_{reReadRequested};
-    Kept<std::atomic<bool>> keptFlushStatic_{flushStaticRequested};
-    Kept<std::atomic<bool>> keptBlockList_{blockListChanged};
-    Kept<std::atomic<bool>> keptDepth_{matchingDepthRaised};
-    Kept<std::atomic<bool>> keptRecompute_{parkingRecomputeRequested};
-    Kept<std::atomic<bool>> keptTrafficOnly_{parkTrafficOnlyChanged};
+    KeptRunState keptRunState_;
     // The engine's collections the tests fill and the ticks work on.
-    Kept<decltype(acts)> keptActs_{acts};
-    Kept<decltype(statics)> keptStatics_{statics};
-    Kept<decltype(objectIdsToRemove)> keptToRemove_{objectIdsToRemove};
-    Kept<decltype(identityCheckQueue)> keptIdentityChecks_{identityCheckQueue};
-    Kept<decltype(unmatchedTypes)> keptUnmatched_{unmatchedTypes};
+    KeptEngine keptEngine_;
 
 protected:
     void SetUp() override

@@ -5,6 +5,7 @@
 #include "foundation/settings.h"
 #include "livetraffic/licence_file.h"
 #include "foundation/settings_test_support.h"
+#include "app/kept_run_state.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ namespace {
 const Version running{10, 8, 2};
 
 class SettingsLoadTest : public SettingsFileTest {
+    // Reading LATERAL_RANGE sets the range in use.
+    KeptRunState keptRunState_;
+
 protected:
     void SetUp() override
     {
@@ -246,6 +250,7 @@ TEST_F(SettingsLoadTest, LoadBringsTheRangeWithinItsBounds)
 TEST(SetLateralRange, ClampsTheSettingButNotTheRange)
 {
     const test::KeptSettings kept;
+    const test::KeptRunState keptRange;
     struct Case {
         int n;
         int lateral;

@@ -9,6 +9,8 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "app/kept_run_state.h"
+#include "support/kept_main_window.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 
@@ -25,6 +27,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class StartupStepsTest : public ::testing::Test {
+    // The hold shows its time and sleeps through the test's own clock.
+    KeptMainWindow keptMainWindow_;
+    KeptRunState keptRunState_;
+
 protected:
     void SetUp() override
     {

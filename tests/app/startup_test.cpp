@@ -8,6 +8,8 @@
 #include "foundation/errors.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "airportscan/addon_scan.h"
+#include "liveries/livery_catalogue.h"
 #include "liveries/livery_state.h"
 #include "refdata/dbase.h"
 #include "refdata/download.h"
@@ -35,7 +37,20 @@ constexpr const char* savedScan = R"(<?xml version="1.0"?>
 )";
 
 class StartupTest : public MainWindowTest {
+    // The download server the tests point away and the walk's own mark.
+    Kept<std::string> keptDownloadBaseUrl_{downloadBaseUrl};
+    Kept<bool> keptWalkComplete_{addonScanWalkComplete};
+
 protected:
+    // The indexes a scan built stay out of the next test, as the scans' own
+    // tests leave them.
+    void TearDown() override
+    {
+        gf_clearLiveryIndexes();
+        MainWindowTest::TearDown();
+    }
+
+
     bool storedBool(const char* key)
     {
         pugi::xml_document doc;

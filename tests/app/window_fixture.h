@@ -7,11 +7,14 @@
 #include "shell/status_line.h"
 #include "app/final_exit.h"
 #include "app/window_create.h"
+#include "app/kept_run_state.h"
 #include "foundation/log.h"
 #include "foundation/parameters_xml.h"
 #include "platform/window/headless_driver.h"
+#include "support/kept_engine.h"
 #include "support/kept_global.h"
 #include "support/kept_main_window.h"
+#include "support/kept_reference_data.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
@@ -27,12 +30,12 @@ namespace apv::test {
 class MainWindowTest : public ::testing::Test {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
     KeptMainWindow keptMainWindow_;
-    // What the exits a test asks for leave behind.
-    Kept<std::atomic<bool>> keptExitRequested_{exitRequested};
-    Kept<std::atomic<ExitReason>> keptExitReason_{exitReason};
-    Kept<std::atomic<bool>> keptUserClosed_{userClosed};
-    Kept<bool> keptRestartPending_{restartPending};
-    Kept<std::atomic<bool>> keptReaderError_{readerError};
+    // The requests the controls raise, the exits a test asks for and the
+    // hooks it puts in place.
+    KeptRunState keptRunState_;
+    // The engine's collections and the reference data a run or a scan fills.
+    KeptEngine keptEngine_;
+    KeptReferenceData keptReferenceData_;
     // Where the panels read what they show; paint tests point it at their own.
     Kept<PanelSources> keptPanelSources_{gf_panelSources()};
 

@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         gf_startWindowLayer(WindowBackend::Headless);
+        // Counted for this test's window alone, whichever test made one before.
+        createdWhileCreating = 0;
         WindowSpec spec;
         spec.title = "T";
         spec.x = 10;
