@@ -304,6 +304,7 @@ std::atomic<int> startUps{0};
 
 TEST_F(CommandsTest, EveryStartMessageStartsANewDetachedStartUp)
 {
+    startUps = 0; // counted for this test alone, however often the program runs it
     startUpEntry = [] { ++startUps; };
     gf_postMessage(window, WM_APP_STARTUP);
     gf_postMessage(window, WM_APP_STARTUP);

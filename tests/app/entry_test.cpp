@@ -8,6 +8,7 @@
 #include "app/window_proc.h"
 #include "platform/single_instance.h"
 #include "simlink/link_thread.h"
+#include "support/kept_environment.h"
 
 #include <csignal>
 #include <thread>
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 
 TEST(EntryTest, SecondInstanceEndsAtOnceAndLeavesTheLogAlone)
 {
+    const KeptEnvironment keptRuntimeDir{"XDG_RUNTIME_DIR"};
     TempDir dir;
     ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     writeFile(dir / "Log.txt", "the first instance's log\r\n");
@@ -44,6 +46,7 @@ TEST(EntryTest, SecondInstanceEndsAtOnceAndLeavesTheLogAlone)
 
 TEST(EntryTest, UnwritableLogEndsWithItsOwnExitCode)
 {
+    const KeptEnvironment keptRuntimeDir{"XDG_RUNTIME_DIR"};
     TempDir dir;
     ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1);
     fs::create_directory(dir / "Log.txt"); // nothing can open it as a file

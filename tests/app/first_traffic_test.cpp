@@ -12,6 +12,7 @@
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
+#include "support/kept_environment.h"
 
 #include <fmt/format.h>
 
@@ -36,6 +37,7 @@ class FirstTrafficTest : public RtFixture {
     // its position known at once.
     KeptRunState keptRunState_;
     Kept<TrafficParkingHooks> keptParkingHooks_{gf_trafficParkingHooks()};
+    KeptEnvironment keptServiceUrl_{"APVA_RT_BASE_URL"};
 
 protected:
     void SetUp() override

@@ -6,6 +6,7 @@
 #include "livetraffic/licence_file.h"
 #include "foundation/settings_test_support.h"
 #include "app/kept_run_state.h"
+#include "support/kept_environment.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ const Version running{10, 8, 2};
 class SettingsLoadTest : public SettingsFileTest {
     // Reading LATERAL_RANGE sets the range in use.
     KeptRunState keptRunState_;
+    KeptEnvironment keptAppData_{"APVA_APPDATA"};
 
 protected:
     void SetUp() override

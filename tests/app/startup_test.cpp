@@ -14,6 +14,7 @@
 #include "refdata/dbase.h"
 #include "refdata/download.h"
 #include "refdata/livery_queries.h"
+#include "support/kept_environment.h"
 
 #include <pugixml.hpp>
 
@@ -240,6 +241,7 @@ TEST_F(StartupTest, SpoiltScanFileIsKeptAsBadAndAsksForANewScan)
 TEST_F(StartupTest, InstallPathComesFromTheEditionOrIsAskedFor)
 {
     // No simulator settings anywhere.
+    const KeptEnvironment keptFolders{"APVA_APPDATA", "APVA_LOCALAPPDATA"};
     ::setenv("APVA_APPDATA", (dir / "appdata").c_str(), 1);
     ::setenv("APVA_LOCALAPPDATA", (dir / "localappdata").c_str(), 1);
     msfs2020Par.value = true;

@@ -53,6 +53,15 @@ protected:
         ASSERT_NE(window, nullptr);
         seen.clear();
     }
+    // The window goes with its test, and with it any paint it still owes: the
+    // next test's pump and paint record hold its own window's alone.
+    void TearDown() override
+    {
+        if (gf_isWindow(window))
+            gf_destroyWindow(window);
+        gf_driverPumpUntilIdle();
+        gf_driverTakePaintOps();
+    }
     std::vector<UINT> pumpedIds()
     {
         seen.clear();
@@ -181,6 +190,7 @@ TEST_F(WindowLayerTest, EditBoxTypesThroughItsProcedureAndEnterIsCaught)
     EXPECT_TRUE(gf_driverPressEnter(window, 32808));
     EXPECT_EQ(gf_getWindowText(edit), "4x") << "Enter is no text";
 
+    entersCaught = 0; // counted for this test's box alone, whichever test ran before
     savedEditProc = gf_windowControlOps().subclassEdit(edit, enterCatcher);
     EXPECT_TRUE(gf_driverType(window, 32808, "2"));
     EXPECT_TRUE(gf_driverPressEnter(window, 32808));
