@@ -4,7 +4,6 @@
 
 #include "engine/callsign_search.h"
 #include "engine/creation_drops.h"
-#include "engine/engine_data.h"
 #include "engine/ghost_callsign.h"
 #include "engine/stand_occupancy.h"
 #include "foundation/log.h"
@@ -12,7 +11,8 @@
 #include "foundation/time.h"
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one way an aircraft leaves the simulator, and the removal and conflict
 // rules that the main loop, the window and the engine call. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 
 #include "foundation/thread_random.h"
 #include "parking/park_airports.h"
-#include "parking/stand_option.h"
 #include "parking/stand_updates.h"
+#include "records/stand_option.h"
 
 #include <algorithm>
 #include <cmath>

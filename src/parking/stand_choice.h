@@ -2,9 +2,9 @@
 // Which of the park airport's stands an aircraft stands on, and which one a
 // departing aircraft is taken to have come from. Main-loop thread (the user's
 // stand, with its own lock, is in user_stand.h).
-#include "engine/aircraft.h"
 #include "foundation/week_slot.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <string>

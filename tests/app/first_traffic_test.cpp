@@ -2,8 +2,6 @@
 // history, which the reader applies to the engine's data on its own thread:
 // the main loop may only follow once all of it is applied.
 #include "app/run_start.h"
-#include "shell/run_state.h"
-#include "shell/user_position_copy.h"
 #include "engine/traffic_apply.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
@@ -11,6 +9,9 @@
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
+#include "support/program_links.h"
 
 #include <fmt/format.h>
 
@@ -30,6 +31,7 @@ constexpr int historyRecords = 5 * linesPerBuffer;
 int appliedRecords = 0;
 
 class FirstTrafficTest : public RtFixture {
+    KeptProgramLinks links_; // the history reaches the engine
     Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
 
 protected:

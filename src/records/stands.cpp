@@ -1,5 +1,5 @@
 // The park airport's stands and the stand record.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 namespace apv {
 

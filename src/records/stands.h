@@ -3,7 +3,7 @@
 // file held in memory for writing.
 #include "foundation/geodesy.h"
 #include "foundation/week_slot.h"
-#include "parking/stand_option.h"
+#include "records/stand_option.h"
 
 #include <cstdint>
 #include <filesystem>
