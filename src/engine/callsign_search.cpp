@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
 #include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "shell/setting_values.h"
 #include "shell/status_line.h"

@@ -11,6 +11,7 @@
 #include "parking/parking_plan.h"
 #include "records/engine_data.h"
 #include "records/light_state.h"
+#include "records/stands.h"
 #include "shell/status_line.h"
 #include "simconnect/simconnect.h"
 #include "simlink/flight_plan.h"

@@ -6,6 +6,7 @@
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 
 #include <fmt/format.h>

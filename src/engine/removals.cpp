@@ -33,14 +33,6 @@ void lf_eraseMarked(std::vector<Aircraft>& list)
 
 } // namespace
 
-std::string gf_standText(std::uint32_t standId)
-{
-    if (standId == 0)
-        return "sid==0?";
-    const Stand* stand = gf_standWithId(standId);
-    return stand == nullptr ? "unknown" : stand->name;
-}
-
 void gf_removeAct(AiAircraft& aircraft)
 {
     if (aircraft.simState == SimState::Removing)

@@ -13,6 +13,7 @@
 #include "foundation/time.h"
 #include "records/engine_data.h"
 #include "records/engine_ticks.h"
+#include "records/stands.h"
 #include "simlink/flight_plan.h"
 #include "simlink/livery_reports.h"
 #include "simlink/queues.h"

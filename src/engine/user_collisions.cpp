@@ -7,6 +7,7 @@
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
 

@@ -15,6 +15,7 @@
 #include "parking/static_parking.h"
 #include "parking/static_renewal.h"
 #include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/lookups.h"
 
 #include <fmt/format.h>

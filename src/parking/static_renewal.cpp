@@ -20,6 +20,7 @@
 #include "parking/static_parking.h"
 #include "records/aircraft_base.h"
 #include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/lookups.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"

@@ -6,6 +6,7 @@
 #include "parking/park_airports.h"
 #include "parking/stand_updates.h"
 #include "parking_fixture.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "simlink/user_stand.h"
 
