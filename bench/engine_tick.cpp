@@ -6,12 +6,12 @@
 // every act starts a new segment every 2 s and steps every tick.
 // SimConnect is switched off: its requests are round trips to the simulator,
 // not engine work, and the queues drop what they get.
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
-#include "engine/engine_ticks.h"
 #include "engine/traffic_apply.h"
-#include "engine/traffic_handover.h"
 #include "foundation/geodesy.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
+#include "records/traffic_handover.h"
 #include "simlink/queues.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "foundation/paths.h"
 #include "parking/park_airports.h"
 #include "parking/stand_file_reader.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "refdata/dbase.h"
 #include "support/temp_dir.h"
 

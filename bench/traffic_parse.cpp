@@ -1,9 +1,9 @@
 // A traffic answer of 400 aircraft: parsed and run through the live-line
 // filters, against a bare JSON parse of the same text.
-#include "shell/run_state.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
-#include "livetraffic/traffic_records.h"
+#include "records/traffic_records.h"
+#include "shell/run_state.h"
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>

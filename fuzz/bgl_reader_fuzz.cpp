@@ -6,7 +6,7 @@
 #include "airportscan/airport_record.h"
 #include "airportscan/bgl_file.h"
 #include "airportscan/scan_log.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <cmath>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "parking/learned_stand_file.h"
 #include "parking/stand_file_reader.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <pugixml.hpp>
 

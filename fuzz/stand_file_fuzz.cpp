@@ -5,7 +5,7 @@
 
 #include "parking/park_airports.h"
 #include "parking/stand_file_reader.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when an #include of src/ points up the layers:
-foundation < platform, simconnect < shell < subsystems < app.
+"""Fails when an #include of src/ points up the layers or sideways between two
+folders of one level:
+foundation < platform, simconnect < shell < refdata < records < simlink
+< livetraffic < liveries < engine, parking < airportscan < app.
+Engine and parking are the one mutual pair (the stand choice at a taxi's end,
+the learning at an arrival, the renewal's removals); every other folder
+includes only what lies below it.
 Also: FLTK only inside src/platform/window, httplib only in standins/."""
 import pathlib
 import re
@@ -10,9 +15,17 @@ LEVELS = {
     "foundation": 0,
     "platform": 1, "simconnect": 1,
     "shell": 2,
-    "refdata": 3, "livetraffic": 3, "simlink": 3, "liveries": 3, "engine": 3, "parking": 3, "airportscan": 3,
-    "app": 4,
+    "refdata": 3,
+    "records": 4,
+    "simlink": 5,
+    "livetraffic": 6,
+    "liveries": 7,
+    "engine": 8, "parking": 8,
+    "airportscan": 9,
+    "app": 10,
 }
+# Folders of one level that may include each other.
+MUTUAL = {frozenset(("engine", "parking"))}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 def main(root: pathlib.Path) -> int:
@@ -41,8 +54,12 @@ def main(root: pathlib.Path) -> int:
                 continue
             head = target.split("/", 1)[0]
             target_level = LEVELS.get(head)
-            if target_level is not None and target_level > level:
+            if target_level is None or head == folder:
+                continue
+            if target_level > level:
                 faults.append(f"{where}: {folder} includes {target}, which lies above it")
+            elif target_level == level and frozenset((folder, head)) not in MUTUAL:
+                faults.append(f"{where}: {folder} includes {target}, which lies beside it")
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0

@@ -2,7 +2,7 @@
 // What becomes of a scanned airport: a redirect to the stand file archived
 // on the download server, or a stand file generated from its stands. Both
 // run on the file tasks' threads.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <filesystem>
 #include <mutex>

@@ -3,7 +3,7 @@
 // the helipads and parking stands of its subrecords.
 #include "airportscan/bgl_record.h"
 #include "foundation/geodesy.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // stand files refer to these names, so the rules never change.
 #include "airportscan/airport_record.h"
 #include "airportscan/bgl_record.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -1,19 +1,23 @@
 #include "app/entry.h"
 
+#include "airportscan/addon_scan.h"
 #include "app/auto_range.h"
 #include "app/final_exit.h"
 #include "app/request_flags.h"
-#include "app/settings_load.h"
 #include "app/run_thread.h"
+#include "app/settings_load.h"
 #include "app/startup.h"
 #include "app/window_create.h"
 #include "app/window_proc.h"
+#include "engine/traffic_apply.h"
 #include "foundation/log.h"
 #include "foundation/message_sink.h"
 #include "parking/app_links.h"
 #include "parking/parking_hooks.h"
 #include "platform/single_instance.h"
+#include "records/traffic_handover.h"
 #include "shell/exit_request.h"
+#include "shell/panel_sources.h"
 #include "shell/status_line.h"
 #include "simlink/link_thread.h"
 
@@ -49,6 +53,10 @@ int wWinMain(HINSTANCE instance, HINSTANCE, char16_t*, int)
         return logUnavailableExitCode;
     }
     gf_installParkingHooks();
+    gf_panelSources().tbloEntryCount = [] { return tbloEntryCount.load(); };
+    // The traffic reader lies below the engine: the start-up history reaches
+    // the acts through this entry.
+    gf_setTrafficRecordApply(lf_applyTrafficRecord);
     gf_parkingAppLinks() = {gf_setLateralRange, gf_autoRange, [] { apfParametersChanged = false; },
                             [] { return apfParametersChanged.load(); }, [] { apfParametersChanged = true; },
                             [] { parkTrafficOnlyChanged = false; }};

@@ -1,10 +1,10 @@
 // The main loop's ticks while no flight runs.
 #include "app/main_loop.h"
 
-#include "engine/traffic_handover.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
 #include "foundation/week_slot.h"
+#include "records/traffic_handover.h"
 #include "simlink/queues.h"
 
 #include <fmt/format.h>

@@ -2,8 +2,8 @@
 #include "app/live_removal.h"
 
 #include "engine/creation_drops.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
+#include "records/engine_data.h"
 #include "simlink/queues.h"
 
 namespace apv {

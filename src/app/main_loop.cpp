@@ -4,13 +4,10 @@
 #include "app/paint.h"
 #include "app/run_thread.h"
 #include "app/time_shift.h"
-#include "shell/window_values.h"
 #include "engine/callsign_search.h"
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "engine/removals.h"
 #include "engine/sim_results_process.h"
-#include "engine/traffic_handover.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "liveries/livery_matching.h"
@@ -18,6 +15,9 @@
 #include "livetraffic/traffic_reader.h"
 #include "parking/park_airports.h"
 #include "parking/static_parking.h"
+#include "records/engine_data.h"
+#include "records/traffic_handover.h"
+#include "shell/window_values.h"
 #include "simlink/livery_reports.h"
 
 #include <thread>

@@ -1,17 +1,17 @@
 // The work of the 15-, 16-, 30-, 60-, 61- and 62-second steps, 20 minutes and a day.
 #include "app/main_loop.h"
 
-#include "shell/main_window.h"
 #include "app/request_flags.h"
-#include "shell/status_line.h"
-#include "shell/user_position_copy.h"
-#include "shell/window_values.h"
-#include "engine/engine_data.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
-#include "parking/stands.h"
 #include "parking/static_parking.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 
 namespace apv {
 

@@ -2,18 +2,18 @@
 #include "app/main_loop.h"
 
 #include "app/request_flags.h"
-#include "engine/user_collisions.h"
-#include "shell/status_line.h"
-#include "shell/window_values.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
-#include "engine/traffic_handover.h"
+#include "engine/user_collisions.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "foundation/time_source.h"
 #include "foundation/week_slot.h"
 #include "parking/learning.h"
+#include "records/engine_data.h"
+#include "records/traffic_handover.h"
+#include "shell/status_line.h"
+#include "shell/window_values.h"
 #include "simlink/user_aircraft.h"
 
 #include <fmt/format.h>

@@ -3,10 +3,10 @@
 
 #include "app/live_removal.h"
 #include "app/request_flags.h"
-#include "engine/engine_data.h"
 #include "engine/creation_gate.h"
 #include "engine/removals.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
 #include "simlink/queues.h"
 
 namespace apv {

@@ -1,14 +1,14 @@
 // What a live-traffic record changes of an act's identity: route,
 // registration and callsign, and a new simulator object when they change in
 // flight while GUID_CHANGES is on.
-#include "engine/aircraft.h"
 #include "engine/callsign_search.h"
 #include "engine/creation_gate.h"
-#include "engine/engine_data.h"
 #include "engine/ghost_callsign.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "records/aircraft.h"
+#include "records/engine_data.h"
 
 namespace apv {
 

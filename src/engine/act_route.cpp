@@ -1,7 +1,7 @@
 // The origin and destination of an act from the records of the live-traffic service.
-#include "engine/aircraft.h"
 #include "engine/flight_support.h"
 #include "engine/track_timing.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

@@ -1,10 +1,10 @@
 // Throttle, flaps, gear and the parked set-up of an aircraft, as client
 // events for the simulator link's next frame.
-#include "engine/aircraft.h"
-#include "engine/light_state.h"
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "foundation/thread_random.h"
+#include "records/aircraft.h"
+#include "records/light_state.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Building the AircraftInfo of any traffic record from its identity head.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

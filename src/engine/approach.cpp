@@ -2,11 +2,11 @@
 // configuration within 10 nm or the go-around, the descent rate corrected by
 // the QNH, and the descent when the reported points are already on the ground.
 #include "engine/bearing.h"
-#include "engine/engine_data.h"
 #include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "livetraffic/qnh.h"
 #include "parking/park_airports.h"
+#include "records/engine_data.h"
 
 #include <numeric>
 

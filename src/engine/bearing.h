@@ -1,7 +1,7 @@
 #pragma once
 // Initial great-circle bearings between positions, and offsets from a line.
-#include "engine/track_point.h"
 #include "foundation/geodesy.h"
+#include "records/track_point.h"
 
 namespace apv {
 

@@ -1,14 +1,15 @@
 // The callsign search of the window and the callsign-to-object-id file.
 #include "engine/callsign_search.h"
 
-#include "shell/main_window.h"
-#include "shell/setting_values.h"
-#include "shell/status_line.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
+#include "shell/main_window.h"
+#include "shell/setting_values.h"
+#include "shell/status_line.h"
 
 #include <fmt/format.h>
 

@@ -1,8 +1,9 @@
 // Queued creations dropped before they reach the simulator, with their records.
 #include "engine/creation_drops.h"
 
-#include "engine/engine_data.h"
+#include "engine/record_drop.h"
 #include "engine/removals.h"
+#include "records/engine_data.h"
 #include "simlink/queues.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 // Creations that never reach the simulator: requests taken back from the
 // engine's queues and from the simulator link's not yet sent. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The creation gate that an act not yet in the simulator passes once a tick:
 // it waits, is dropped, or is placed; and the live maximum. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <string>
 

@@ -1,20 +1,20 @@
 // The engine's start of a run and its reset before a restart.
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "engine/parked_limits.h"
-#include "engine/traffic_handover.h"
 #include "foundation/paths.h"
 #include "livetraffic/qnh.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/learning.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
-#include "parking/stands.h"
 #include "parking/stand_updates.h"
 #include "parking/static_parking.h"
-#include "parking/user_stand.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
+#include "records/traffic_handover.h"
 #include "shell/main_window.h"
 #include "simlink/queues.h"
+#include "simlink/user_stand.h"
 
 #include <filesystem>
 #include <mutex>

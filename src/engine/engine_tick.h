@@ -1,7 +1,7 @@
 #pragma once
 // The run of the traffic engine: its start, its 10 ms tick and its reset.
-#include "engine/aircraft.h"
-#include "simlink/commands.h"
+#include "records/aircraft.h"
+#include "records/commands.h"
 
 namespace apv {
 

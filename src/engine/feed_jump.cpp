@@ -1,10 +1,10 @@
 #include "engine/feed_jump.h"
 
 #include "engine/bearing.h"
-#include "engine/engine_data.h"
+#include "engine/performance.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
-#include "engine/performance.h"
+#include "records/engine_data.h"
 
 #include <fmt/format.h>
 

@@ -2,8 +2,8 @@
 // A jump in the feed: a report the aircraft cannot have reached since the one
 // before at the top speed of its category is a new start, not a race there.
 // Main-loop thread (and the traffic reader while it applies the start-up buffer).
-#include "engine/aircraft.h"
-#include "livetraffic/traffic_records.h"
+#include "records/aircraft.h"
+#include "records/traffic_records.h"
 
 namespace apv {
 

@@ -3,10 +3,10 @@
 // the 10000 ft line and the climb configuration.
 #include "engine/bearing.h"
 #include "engine/flight_support.h"
-#include "engine/light_state.h"
 #include "engine/motion_geometry.h"
 #include "livetraffic/qnh.h"
 #include "parking/park_airports.h"
+#include "records/light_state.h"
 
 namespace apv {
 

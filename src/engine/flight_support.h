@@ -3,11 +3,11 @@
 // next target, the spoiler event, the per-category height of the approach
 // configuration, and the curve of a leg (set up and cleared by the ground
 // code too).
-#include "engine/aircraft.h"
-#include "engine/engine_ticks.h"
 #include "engine/performance.h"
 #include "engine/track_timing.h"
 #include "parking/park_airports.h"
+#include "records/aircraft.h"
+#include "records/engine_ticks.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 

@@ -2,15 +2,15 @@
 // speed-change points, curves round corners, the heading correction of a
 // straight leg, the stand search at the end of a taxi, and the turn rate and
 // timing of the segment.
-#include "engine/aircraft.h"
 #include "engine/bearing.h"
-#include "engine/engine_ticks.h"
 #include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/track_timing.h"
 #include "foundation/bezier_leg.h"
 #include "foundation/geodesy.h"
 #include "parking/park_airports.h"
+#include "records/aircraft.h"
+#include "records/engine_ticks.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 

@@ -1,17 +1,17 @@
 // When the track of a live aircraft runs out: it holds in place, flies on by
 // extrapolation, or has ended; and the end of a parked aircraft's wait when it
 // starts to move.
-#include "engine/aircraft.h"
-#include "engine/traffic_apply.h"
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/motion_geometry.h"
-#include "engine/stand_occupancy.h"
 #include "engine/stand_arrival.h"
+#include "engine/stand_occupancy.h"
 #include "engine/track_timing.h"
+#include "engine/traffic_apply.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "parking/learning.h"
+#include "records/aircraft.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
 

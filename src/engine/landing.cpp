@@ -1,15 +1,15 @@
 // The landing of a live aircraft: the four flare stages over the last 30 ft
 // above its rest height, the touchdown the simulator reports with spoilers and
 // levers, and the roll-out that ends when the aircraft turns off the runway.
-#include "engine/engine_data.h"
 #include "engine/flight_support.h"
 #include "engine/lever_block.h"
-#include "engine/light_state.h"
 #include "engine/motion_geometry.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "parking/park_airports.h"
+#include "records/engine_data.h"
+#include "records/light_state.h"
 
 #include <fmt/format.h>
 

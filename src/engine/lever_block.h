@@ -1,7 +1,7 @@
 #pragma once
 // The spoiler handle and the two throttle levers of an AI object, written
 // straight to the simulator (not through the event queue).
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

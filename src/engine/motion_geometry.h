@@ -2,8 +2,8 @@
 // Angles, longitudes and positions as the motion code folds and compares them.
 // Longitude differences are folded across the antimeridian before anything is
 // divided or averaged, so that 179.9 to -179.9 is 0.2 degrees east.
-#include "engine/track_point.h"
 #include "foundation/geodesy.h"
+#include "records/track_point.h"
 
 namespace apv {
 

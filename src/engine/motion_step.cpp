@@ -1,9 +1,9 @@
 // The per-tick step of a live aircraft: along its curve or its straight leg,
 // the heading turned towards where it goes, then the vertical and attitude step.
-#include "engine/aircraft.h"
 #include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "foundation/log.h"
+#include "records/aircraft.h"
 
 #include <fmt/format.h>
 

@@ -2,8 +2,6 @@
 // with its two light toggles, the activation, and the act's flight plan.
 #include "engine/object_binding.h"
 
-#include "engine/engine_data.h"
-#include "engine/light_state.h"
 #include "engine/performance.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
@@ -11,6 +9,9 @@
 #include "foundation/time.h"
 #include "foundation/week_slot.h"
 #include "parking/parking_plan.h"
+#include "records/engine_data.h"
+#include "records/light_state.h"
+#include "records/stands.h"
 #include "shell/status_line.h"
 #include "simconnect/simconnect.h"
 #include "simlink/flight_plan.h"

@@ -2,8 +2,8 @@
 // New simulator objects bound to their aircraft and, 200 ticks later,
 // activated. Main-loop thread, with simResultsMutex held (it guards
 // newObjectQueue).
-#include "engine/aircraft.h"
-#include "simlink/sim_results.h"
+#include "records/aircraft.h"
+#include "records/sim_results.h"
 
 #include <cstdint>
 

@@ -1,11 +1,12 @@
 // The parking maximum and the live parked aircraft at a renewal.
 #include "engine/parked_limits.h"
 
-#include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 
 #include <fmt/format.h>

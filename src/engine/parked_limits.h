@@ -1,7 +1,7 @@
 #pragma once
 // The live and static parked aircraft against the parking maximum and the
 // renewal of the static parking. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <string>

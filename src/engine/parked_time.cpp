@@ -1,8 +1,8 @@
 // How long the live aircraft have stood at their stands.
 #include "engine/parked_time.h"
 
-#include "engine/engine_data.h"
 #include "foundation/week_slot.h"
+#include "records/engine_data.h"
 #include "shell/main_window.h"
 
 namespace apv {

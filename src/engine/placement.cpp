@@ -2,8 +2,6 @@
 // point (airborne, taxiing, or parked at a stand of the park airport), its
 // livery, its initial pose, and its turn for a creation request.
 #include "engine/bearing.h"
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/ghost_callsign.h"
 #include "engine/parked_limits.h"
 #include "engine/removals.h"
@@ -17,7 +15,9 @@
 #include "parking/learning.h"
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
+#include "records/stands.h"
 #include "simlink/livery_reports.h"
 
 #include <fmt/format.h>

@@ -4,7 +4,6 @@
 
 #include "engine/callsign_search.h"
 #include "engine/creation_drops.h"
-#include "engine/engine_data.h"
 #include "engine/ghost_callsign.h"
 #include "engine/stand_occupancy.h"
 #include "foundation/log.h"
@@ -12,7 +11,8 @@
 #include "foundation/time.h"
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 
 #include <fmt/format.h>
 
@@ -32,14 +32,6 @@ void lf_eraseMarked(std::vector<Aircraft>& list)
 }
 
 } // namespace
-
-std::string gf_standText(std::uint32_t standId)
-{
-    if (standId == 0)
-        return "sid==0?";
-    const Stand* stand = gf_standWithId(standId);
-    return stand == nullptr ? "unknown" : stand->name;
-}
 
 void gf_removeAct(AiAircraft& aircraft)
 {

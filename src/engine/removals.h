@@ -1,7 +1,7 @@
 #pragma once
 // The one way an aircraft leaves the simulator, and the removal and conflict
 // rules that the main loop, the window and the engine call. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <string>
 
@@ -35,7 +35,5 @@ void lf_removeGhostOf(const std::string& callsign);
 // The same for a known ghost of the live aircraft with the callsign original.
 void lf_removeGhost(Act& ghost, const std::string& original);
 
-// The stand text of an aircraft in log lines.
-std::string gf_standText(std::uint32_t standId);
 
 } // namespace apv

@@ -1,6 +1,6 @@
 #pragma once
 // The engine's side of the simulator's results.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 

@@ -3,8 +3,6 @@
 // tell when it leaves.
 #include "engine/stand_arrival.h"
 
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/parked_limits.h"
@@ -18,7 +16,9 @@
 #include "foundation/week_slot.h"
 #include "parking/learning.h"
 #include "parking/stand_choice.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
+#include "records/stands.h"
 
 #include <fmt/format.h>
 

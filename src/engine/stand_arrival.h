@@ -1,7 +1,7 @@
 #pragma once
 // The arrival of a live aircraft at a stand and its leaving: what the track
 // and the ground movement ask of it.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

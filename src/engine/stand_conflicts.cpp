@@ -5,7 +5,6 @@
 #include "engine/stand_conflicts.h"
 
 #include "engine/creation_drops.h"
-#include "engine/engine_data.h"
 #include "engine/ghost_callsign.h"
 #include "engine/removals.h"
 #include "foundation/geodesy.h"
@@ -15,10 +14,11 @@
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/lookups.h"
 #include "shell/user_position_copy.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

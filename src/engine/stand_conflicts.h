@@ -2,7 +2,7 @@
 // The rules by which a live aircraft may take a stand against the aircraft
 // parked on it and next to it, and the clearing away of what stands there.
 // Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <string>

@@ -1,18 +1,18 @@
 // Leaving a stand: a push back 2.5 stand radii straight back, then on
 // straight or round to one side, or a pull out two half spans ahead.
-#include "engine/aircraft.h"
-#include "engine/engine_ticks.h"
 #include "engine/flight_support.h"
-#include "engine/light_state.h"
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
 #include "engine/stand_occupancy.h"
-#include "parking/stand_choice.h"
 #include "engine/track_timing.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
-#include "parking/stands.h"
+#include "parking/stand_choice.h"
+#include "records/aircraft.h"
+#include "records/engine_ticks.h"
+#include "records/light_state.h"
+#include "records/stands.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 

@@ -1,10 +1,10 @@
 #include "engine/stand_make_place.h"
 
-#include "engine/engine_data.h"
 #include "engine/stand_conflicts.h"
-#include "parking/stand_choice.h"
 #include "foundation/geodesy.h"
-#include "parking/stands.h"
+#include "parking/stand_choice.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // report, which leads its pose by the service's delay: a static there makes
 // place before the two come within their half spans, and the static renewal
 // plans no static there. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 #include "engine/stand_occupancy.h"
 
 #include "parking/stand_choice.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 namespace apv {
 

@@ -2,7 +2,7 @@
 // Which live aircraft holds a stand of the park airport. Only the aircraft
 // that occupies a stand frees it, on whichever path it leaves: a static, or
 // an act that merely names the stand, leaves the flag alone. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

@@ -3,13 +3,13 @@
 // and the touch-and-go that turns a landing roll into a take-off roll.
 #include "engine/flight_support.h"
 #include "engine/lever_block.h"
-#include "engine/light_state.h"
 #include "engine/take_off_roll.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/time.h"
 #include "parking/learning.h"
 #include "parking/park_airports.h"
+#include "records/light_state.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The configurations a take-off roll starts with: from the taxi, and from the
 // landing roll of a touch-and-go.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

@@ -1,9 +1,7 @@
 // The reports of a live aircraft's track: which are queued, merged into a
 // stationary copy or dropped, the stops trimmed when the aircraft moves on,
 // the take-off roll seen in them, and the reports of a push back.
-#include "engine/aircraft.h"
 #include "engine/bearing.h"
-#include "engine/engine_ticks.h"
 #include "engine/motion_geometry.h"
 #include "engine/performance.h"
 #include "engine/removals.h"
@@ -12,6 +10,8 @@
 #include "engine/track_timing.h"
 #include "foundation/geodesy.h"
 #include "foundation/settings.h"
+#include "records/aircraft.h"
+#include "records/engine_ticks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // The segments of a live aircraft's track: the next one started as its front
 // point falls due, due ticks re-timed within the catch-up limits, points put
 // in where the speed changes, and the track extended when the reports stop.
-#include "engine/aircraft.h"
 #include "engine/bearing.h"
-#include "engine/engine_ticks.h"
 #include "engine/flight_support.h"
 #include "engine/motion_geometry.h"
 #include "engine/removals.h"
 #include "engine/track_timing.h"
 #include "foundation/geodesy.h"
 #include "parking/learning.h"
+#include "records/aircraft.h"
+#include "records/engine_ticks.h"
 
 #include <algorithm>
 #include <cmath>

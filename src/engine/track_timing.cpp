@@ -1,7 +1,7 @@
 // Tick counts, catch-up limits and phase changes of the motion code.
 #include "engine/track_timing.h"
 
-#include "engine/engine_ticks.h"
+#include "records/engine_ticks.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Motion in engine time: the ticks a distance takes at a speed, due ticks
 // kept within the tick counter, the catch-up limits of an act's re-timing and
 // its phase changes.
-#include "engine/aircraft.h"
 #include "engine/bearing.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 

@@ -2,15 +2,17 @@
 #include "engine/traffic_apply.h"
 
 #include "engine/aircraft_info.h"
-#include "engine/engine_data.h"
 #include "engine/feed_jump.h"
-#include "engine/stand_make_place.h"
 #include "engine/performance.h"
+#include "engine/stand_make_place.h"
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
+#include "records/engine_data.h"
+#include "records/traffic_handover.h"
 #include "refdata/lookups.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 
@@ -189,6 +191,18 @@ void lf_applyTrafficRecord(LiveRecord& record)
             return;
     }
     lf_createActWithType(record);
+}
+
+void gf_applyWaitingTraffic()
+{
+    // Applying a record may take simConnectMutex or simResultsMutex (and the
+    // window's text locks); trafficBatchMutex is never held with another
+    // lock, so the records leave the slot first and are applied outside it.
+    std::array<LiveRecord, maxRecordsPerTick> taken;
+    std::size_t count = 0;
+    gf_takeWaitingTraffic(taken, count);
+    for (std::size_t i = 0; i < count; ++i)
+        lf_applyTrafficRecord(taken[i]);
 }
 
 } // namespace apv

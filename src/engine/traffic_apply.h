@@ -3,8 +3,8 @@
 // the same hex id, ignored, or a new act. Main-loop thread (from the tick), or
 // the traffic reader while it applies the start-up history before the main
 // loop ticks.
-#include "engine/aircraft.h"
-#include "livetraffic/traffic_records.h"
+#include "records/aircraft.h"
+#include "records/traffic_records.h"
 
 #include <functional>
 
@@ -16,6 +16,9 @@ namespace apv {
 inline constexpr double speedJumpWindowSeconds = 15;
 
 void lf_applyTrafficRecord(LiveRecord& record);
+// The tick's share of the hand-over slot: takes up to two records from its
+// back, then applies them with the slot's mutex released.
+void gf_applyWaitingTraffic();
 // The act's test and update; true ends the search over the acts.
 bool lf_updateActFromRecord(Act& act, LiveRecord& record);
 // The type from the registration when the record has none, then lf_createAct.

@@ -3,10 +3,11 @@
 #include "engine/user_collisions.h"
 
 #include "engine/bearing.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Aircraft removed because they come too close to the user aircraft, on the
 // ground or in the air. Main-loop thread.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

@@ -6,7 +6,7 @@
 #include "liveries/livery_catalogue.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
-#include "parking/size_class.h"
+#include "records/size_class.h"
 #include "refdata/livery_queries.h"
 #include "refdata/lookups.h"
 

@@ -4,8 +4,8 @@
 // 3 airline and a similar type, 4 the generic airline, 5 any airline with the
 // type, 6 any airline with a similar type. Main-loop thread only; the summary
 // may also run on the exit thread.
-#include "engine/aircraft.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
 
 #include <array>
 #include <atomic>

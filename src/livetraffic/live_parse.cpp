@@ -1,8 +1,5 @@
 // The parse of one live-traffic line into a LiveRecord, with every filter that
 // decides whether the line becomes traffic.
-#include "shell/run_state.h"
-#include "shell/status_line.h"
-#include "engine/sim_results_push.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -12,6 +9,9 @@
 #include "livetraffic/registration_text.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
+#include "records/sim_results_push.h"
+#include "shell/run_state.h"
+#include "shell/status_line.h"
 
 #include <fmt/format.h>
 

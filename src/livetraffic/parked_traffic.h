@@ -1,7 +1,7 @@
 #pragma once
 // The parked traffic at the park airport: fetched, parsed, aged, filtered,
 // sorted youngest first and made unique by stand and callsign.
-#include "livetraffic/traffic_records.h"
+#include "records/traffic_records.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The query boxes of the traffic requests and the form bodies that carry them.
-#include "livetraffic/traffic_records.h"
+#include "records/traffic_records.h"
 
 #include "foundation/geodesy.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/geodesy.h"
 #include "foundation/time_source.h"
 #include "livetraffic/rt_client.h"
-#include "livetraffic/traffic_records.h"
+#include "records/traffic_records.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,15 +1,16 @@
 #include "livetraffic/traffic_reader.h"
 
-#include "shell/main_window.h"
-#include "engine/traffic_handover.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
+#include "livetraffic/batch_handover.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/reader_frame.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/rt_request.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_client.h"
+#include "records/traffic_handover.h"
+#include "shell/main_window.h"
 
 #include <fmt/format.h>
 

@@ -12,9 +12,9 @@
 #include "parking/quality_factor.h"
 #include "parking/stand_updates.h"
 #include "parking/static_parking.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/stands.h"
 #include "shell/status_line.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // The learned stand file of an airport: what earlier runs learnt about its
 // stands, and its per-airport settings, merged over the stand file or, when it
 // is hand-made, in place of its stands. Main-loop thread.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <pugixml.hpp>
 

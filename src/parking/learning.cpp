@@ -6,9 +6,9 @@
 #include "foundation/settings.h"
 #include "parking/park_airports.h"
 #include "parking/stand_choice.h"
-#include "parking/stand_option.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
+#include "records/stand_option.h"
+#include "records/stands.h"
 
 #include <fmt/format.h>
 

@@ -4,8 +4,8 @@
 // of departures seen without a stand, and the filling of the half hours
 // between two sightings. Also the coupled callsigns found in what was learnt.
 // Main-loop thread.
-#include "engine/aircraft.h"
 #include "foundation/week_slot.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <vector>

@@ -14,6 +14,7 @@
 #include "parking/stand_choice.h"
 #include "parking/stand_file_location.h"
 #include "parking/static_parking.h"
+#include "records/stands.h"
 #include "refdata/closest_airport.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"

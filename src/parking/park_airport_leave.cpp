@@ -4,7 +4,6 @@
 
 #include "engine/creation_drops.h"
 #include "engine/creation_gate.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
@@ -14,11 +13,12 @@
 #include "parking/learning.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "shell/status_line.h"
 #include "shell/window_values.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

@@ -13,10 +13,11 @@
 #include "parking/stand_file_location.h"
 #include "parking/stand_file_reader.h"
 #include "parking/stand_updates.h"
-#include "parking/user_stand.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

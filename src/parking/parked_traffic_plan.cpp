@@ -2,19 +2,20 @@
 #include "parking/parked_traffic_plan.h"
 
 #include "engine/aircraft_info.h"
-#include "engine/engine_data.h"
 #include "engine/removals.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/strings.h"
+#include "foundation/week_slot.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/parking_plan.h"
 #include "parking/stand_choice.h"
-#include "foundation/week_slot.h"
 #include "parking/static_creation.h"
 #include "parking/static_parking.h"
 #include "parking/static_renewal.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/lookups.h"
 
 #include <fmt/format.h>

@@ -2,9 +2,9 @@
 // The live-traffic service's parked traffic as entries of the static parking
 // plan. Main-loop thread, after the parked-traffic query and after the live
 // callsigns and ids were taken over.
-#include "engine/aircraft.h"
-#include "livetraffic/traffic_records.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
+#include "records/traffic_records.h"
 
 namespace apv {
 

@@ -1,16 +1,15 @@
 #include "parking/parking_hooks.h"
 
-#include "airportscan/addon_scan.h"
-#include "shell/panel_sources.h"
-#include "engine/engine_data.h"
 #include "engine/parked_time.h"
 #include "livetraffic/parking_view.h"
 #include "parking/park_airports.h"
-#include "parking/stand_file_queries.h"
-#include "refdata/closest_airport.h"
 #include "parking/park_airports_write.h"
+#include "parking/stand_file_queries.h"
 #include "parking/static_parking.h"
-#include "parking/user_stand.h"
+#include "records/engine_data.h"
+#include "refdata/closest_airport.h"
+#include "shell/panel_sources.h"
+#include "simlink/user_stand.h"
 
 #include <algorithm>
 #include <mutex>
@@ -46,6 +45,7 @@ int lf_liveInSimNotParked()
 void gf_installParkingHooks()
 {
     gf_setClosestStandLookup(gf_readDestApfForClosestStand);
+    gf_setReservedStandRecorder(gf_recordReservedStand);
     TrafficParkingHooks& traffic = gf_trafficParkingHooks();
     traffic.parkAirport = [] {
         const Airport a = lf_parkAirportCopy();
@@ -70,7 +70,6 @@ void gf_installParkingHooks()
     panel.rtTrafficWeek = [] { return rtTrafficWeek.load(); };
     panel.apfLoaded = [] { return apfLoaded.load(); };
     panel.staticParkingBusy = [] { return staticParkingBusy.load(); };
-    panel.tbloEntryCount = [] { return tbloEntryCount.load(); };
     panel.parkedLiveCount = [] { return gf_averageLiveParkedTime(true); };
     panel.liveInSimNotParked = lf_liveInSimNotParked;
     // The count of the second also refreshes the statics' average parked time.

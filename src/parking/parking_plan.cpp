@@ -16,12 +16,12 @@
 #include "parking/static_creation.h"
 #include "parking/static_parking.h"
 #include "parking/static_renewal.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "shell/setting_values.h"
 #include "shell/status_line.h"
 #include "shell/user_position_copy.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

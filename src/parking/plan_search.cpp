@@ -1,19 +1,19 @@
 // The search of the learnt stand options that fills the static parking plan.
 #include "parking/plan_search.h"
 
-#include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
 #include "foundation/strings.h"
 #include "foundation/thread_random.h"
-#include "livetraffic/aircraft_base.h"
-#include "parking/stand_choice.h"
 #include "foundation/week_slot.h"
+#include "parking/stand_choice.h"
 #include "parking/static_creation.h"
 #include "parking/static_parking.h"
-#include "parking/stands.h"
+#include "records/aircraft_base.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/lookups.h"
 #include "shell/main_window.h"
 

@@ -4,8 +4,8 @@
 // at a time up to MAX_FIT. Main-loop thread.
 #include "foundation/week_slot.h"
 #include "parking/parking_plan.h"
-#include "parking/stand_option.h"
-#include "parking/stands.h"
+#include "records/stand_option.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <string>

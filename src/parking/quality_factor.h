@@ -1,7 +1,7 @@
 #pragma once
 // How well the park airport's stands are covered by learnt options, real and
 // soft, as numbers 0..100. Main-loop thread.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 // Which stands of an airport overlap one another. Main-loop thread.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <vector>
 

@@ -3,8 +3,9 @@
 
 #include "foundation/thread_random.h"
 #include "parking/park_airports.h"
-#include "parking/stand_option.h"
 #include "parking/stand_updates.h"
+#include "records/stand_option.h"
+#include "records/stands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,13 +79,6 @@ bool gf_isReservedStand(const Stand& stand)
     return stand.reserved || (!reservedStand.empty() && stand.name == reservedStand);
 }
 
-Stand* gf_standWithId(std::uint32_t id)
-{
-    const auto found = std::find_if(stands.begin(), stands.end(),
-                                    [&](const Stand& s) { return static_cast<std::uint32_t>(s.id) == id; });
-    return found == stands.end() ? nullptr : &*found;
-}
-
 void Stand::planAndBlockAdjacent()
 {
     planned = true;
@@ -102,12 +96,6 @@ void Stand::unplanAndUnblockAdjacent()
                 const Stand* next = gf_standWithId(static_cast<std::uint32_t>(id));
                 return next != nullptr && next->planned;
             });
-}
-
-Stand* gf_findStandByName(const std::string& name)
-{
-    const auto found = std::find_if(stands.begin(), stands.end(), [&](const Stand& s) { return s.name == name; });
-    return found == stands.end() ? nullptr : &*found;
 }
 
 Stand* gf_standAtPosition(const LatLon& position, const AircraftInfo& aircraft, double maxNm, bool fallback)

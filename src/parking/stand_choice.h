@@ -1,10 +1,10 @@
 #pragma once
 // Which of the park airport's stands an aircraft stands on, and which one a
 // departing aircraft is taken to have come from. Main-loop thread (the user's
-// stand, with its own lock, is in user_stand.h).
-#include "engine/aircraft.h"
+// stand, with its own lock, is in simlink/user_stand.h).
 #include "foundation/week_slot.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <string>
@@ -29,10 +29,6 @@ struct StandCandidate {
 // names it): nothing is learnt onto it and no soft choice takes it.
 bool gf_isReservedStand(const Stand& stand);
 
-// The first stand of stands with this id, or null.
-Stand* gf_standWithId(std::uint32_t id);
-// The first stand of stands with exactly this name, or null.
-Stand* gf_findStandByName(const std::string& name);
 
 // The free (not occupied) stand an aircraft at position stands on, within
 // maxNm, or null; with fallback also a fitting stand within 85 m whose options

@@ -19,9 +19,9 @@
 #include "parking/stand_adjacency.h"
 #include "parking/stand_file_location.h"
 #include "parking/stand_file_values.h"
-#include "parking/user_stand.h"
 #include "shell/main_window.h"
 #include "shell/setting_values.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 // The reader of the park airport's stand file: its stands with their options
 // and adjacency, its parameters, the merge of its learned file, and what the
 // window shows of it. Main-loop thread.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <pugixml.hpp>
 

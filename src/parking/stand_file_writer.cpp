@@ -6,7 +6,7 @@
 #include "foundation/path_text.h"
 #include "foundation/settings.h"
 #include "foundation/text_files.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <fmt/format.h>
 

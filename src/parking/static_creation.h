@@ -1,8 +1,8 @@
 #pragma once
 // Static aircraft made from plan entries one at a time, and the number of
 // statics wanted at the park airport. Main-loop thread.
-#include "engine/aircraft.h"
 #include "foundation/geodesy.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <string>

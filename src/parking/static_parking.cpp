@@ -1,12 +1,12 @@
 // The static parking's busy state and window controls, and what the window shows of the statics.
 #include "parking/static_parking.h"
 
+#include "foundation/settings.h"
+#include "foundation/week_slot.h"
+#include "records/engine_data.h"
 #include "shell/main_window.h"
 #include "shell/setting_values.h"
 #include "shell/status_line.h"
-#include "engine/engine_data.h"
-#include "foundation/settings.h"
-#include "foundation/week_slot.h"
 
 namespace apv {
 

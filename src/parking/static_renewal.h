@@ -2,9 +2,9 @@
 // The renewal of the static parking every 20 minutes: which statics stay,
 // which go, which live parked aircraft go, and which aircraft are added.
 // Main-loop thread.
-#include "engine/aircraft.h"
 #include "foundation/week_slot.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The running number that gives each static its hex id.
 #include "parking/static_running_number.h"
 
-#include "engine/engine_data.h"
+#include "records/engine_data.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "simlink/ai_objects.h"
 
-#include "engine/sim_results_push.h"
 #include "foundation/log.h"
 #include "foundation/time.h"
+#include "records/sim_results_push.h"
 #include "simlink/ids.h"
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"

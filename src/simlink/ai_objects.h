@@ -2,8 +2,8 @@
 // AI objects on their way into the simulator: creations sent and not yet
 // recognised, and aircraft announced by the simulator and not yet seen in range.
 // Both are touched only on the link thread.
+#include "records/commands.h"
 #include "simconnect/simconnect.h"
-#include "simlink/commands.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // Minimal AI flight plans: one small AceXML file per simulator object naming
 // the flight rules, departure and destination, in a folder of its own below
 // the settings folder that lives from run start to exit.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,9 +3,9 @@
 // no livery was found for. The main loop records the refusals; the matching
 // summary reads them there once a day and on the exit thread at exit, while
 // the main loop may still run, so the refused liveries have their lock.
-#include "engine/aircraft.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "records/aircraft.h"
 
 #include <list>
 #include <mutex>

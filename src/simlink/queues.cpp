@@ -1,8 +1,8 @@
 #include "simlink/queues.h"
 
+#include "records/light_state.h"
 #include "shell/exit_request.h"
 #include "shell/status_line.h"
-#include "engine/light_state.h"
 #include "simlink/ai_objects.h"
 #include "simlink/ids.h"
 #include "simlink/link_thread.h"
@@ -18,9 +18,6 @@ std::vector<PositionUpdate>* positionBufferToSend = &positionBuffers[1];
 std::vector<ClientEvent> clientEventQueue;
 std::vector<CreationRequest> createQueue;
 std::vector<std::uint32_t> removeQueue;
-
-std::mutex simResultsMutex;
-std::vector<SimResult> simResults;
 
 std::atomic<bool> simConnectDisabled{false};
 std::atomic<int> simRequestErrors{0};

@@ -1,9 +1,9 @@
 #pragma once
-// The command queues from the engine to the simulator link and the result
-// queue back. Lock order: simResultsMutex may be held while taking
-// simConnectMutex, never the other way round.
-#include "simlink/commands.h"
-#include "simlink/sim_results.h"
+// The command queues from the engine to the simulator link; the result queue
+// back is records/sim_results_push.h. Lock order: simResultsMutex may be held
+// while taking simConnectMutex, never the other way round.
+#include "records/commands.h"
+#include "records/sim_results_push.h"
 
 #include <array>
 #include <atomic>
@@ -24,9 +24,6 @@ extern std::vector<PositionUpdate>* positionBufferToSend; // under simConnectMut
 extern std::vector<ClientEvent> clientEventQueue;
 extern std::vector<CreationRequest> createQueue;
 extern std::vector<std::uint32_t> removeQueue;
-
-extern std::mutex simResultsMutex;
-extern std::vector<SimResult> simResults;
 
 // Set by the third failed request and when the link thread ends; while set the
 // queues are emptied unsent. Cleared by gf_reserveSimConnectQueues.

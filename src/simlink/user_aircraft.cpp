@@ -3,21 +3,20 @@
 // other threads make for them.
 #include "simlink/user_aircraft.h"
 
-#include "shell/main_window.h"
-#include "shell/exit_request.h"
-#include "shell/user_position_copy.h"
-#include "shell/window_values.h"
-#include "engine/sim_results_push.h"
 #include "foundation/geodesy.h"
 #include "foundation/log.h"
 #include "foundation/time_source.h"
-#include "parking/park_airports.h"
-#include "parking/user_stand.h"
+#include "records/sim_results_push.h"
+#include "shell/exit_request.h"
+#include "shell/main_window.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"
 #include "simlink/user_details.h"
+#include "simlink/user_stand.h"
 
 #include <fmt/format.h>
 
@@ -203,7 +202,7 @@ void lf_rememberUserStand()
         return;
     const UserPosition p = gf_userPosition();
     // The list belongs to the main loop; the parking takes its lock.
-    gf_recordReservedStand(gf_userStandName({p.latitude, p.longitude}));
+    gf_recordUserStand(gf_userStandName({p.latitude, p.longitude}));
 }
 
 namespace {

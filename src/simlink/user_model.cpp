@@ -1,12 +1,12 @@
 // The user aircraft's title and model, and what the system deduces from the
 // model: the type designator, its half wingspan and size class.
-#include "shell/main_window.h"
-#include "shell/status_line.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
-#include "parking/size_class.h"
+#include "records/size_class.h"
 #include "refdata/dbase.h"
 #include "refdata/lookups.h"
+#include "shell/main_window.h"
+#include "shell/status_line.h"
 #include "simlink/link_internal.h"
 #include "simlink/user_aircraft.h"
 #include "simlink/user_details.h"

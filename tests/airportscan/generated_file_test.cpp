@@ -8,7 +8,7 @@
 #include "parking/stand_adjacency.h"
 #include "parking/stand_file_queries.h"
 #include "parking/stand_file_reader.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "support/same_stands.h"
 
 #include <gtest/gtest.h>

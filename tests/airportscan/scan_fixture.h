@@ -9,7 +9,7 @@
 #include "foundation/parameters_xml.h"
 #include "foundation/paths.h"
 #include "foundation/scan_limiter.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "shell/exit_request.h"
 #include "support/bgl_builder.h"
 #include "support/kept_global.h"

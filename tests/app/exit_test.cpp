@@ -2,18 +2,18 @@
 // the run's own thread, and its end message whatever happens.
 #include "window_fixture.h"
 
-#include "shell/exit_request.h"
 #include "app/final_exit.h"
 #include "app/lifecycle_sleep.h"
-#include "app/run_thread.h"
 #include "app/main_loop.h"
 #include "app/request_flags.h"
+#include "app/run_thread.h"
 #include "app/window_proc.h"
-#include "engine/engine_data.h"
-#include "simlink/queues.h"
 #include "foundation/settings.h"
 #include "livetraffic/traffic_client.h"
+#include "records/engine_data.h"
+#include "shell/exit_request.h"
 #include "simlink/link_thread.h"
+#include "simlink/queues.h"
 
 #include <pugixml.hpp>
 

@@ -1,10 +1,8 @@
 // The run start's wait for the first traffic and the traffic reader's start-up
 // history, which the reader applies to the engine's data on its own thread:
 // the main loop may only follow once all of it is applied.
-#include "app/run_start.h"
 #include "app/kept_run_state.h"
-#include "shell/run_state.h"
-#include "shell/user_position_copy.h"
+#include "app/run_start.h"
 #include "engine/traffic_apply.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
@@ -12,7 +10,10 @@
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
 #include "support/kept_environment.h"
+#include "support/program_links.h"
 
 #include <fmt/format.h>
 
@@ -32,6 +33,7 @@ constexpr int historyRecords = 5 * linesPerBuffer;
 int appliedRecords = 0;
 
 class FirstTrafficTest : public RtFixture {
+    KeptProgramLinks links_; // the history reaches the engine
     Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
     // The login puts the user at Schiphol, where a later run start would find
     // its position known at once.

@@ -4,7 +4,6 @@
 // ends the process in the middle of the write. Each time the file from the
 // save before stays whole, byte for byte, and the next save with room again
 // writes the new content whole.
-#include "engine/engine_data.h"
 #include "engine/callsign_search.h"
 #include "engine/engine_records.h"
 #include "foundation/parameters_xml.h"
@@ -16,7 +15,8 @@
 #include "parking/park_airports.h"
 #include "parking/park_airports_write.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "support/kept_settings.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"

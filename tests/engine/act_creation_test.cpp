@@ -1,10 +1,10 @@
 // New acts from live-traffic records: which categories are created, the type
 // from the registration, and what a new act starts with.
-#include "engine/engine_data.h"
 #include "engine/performance.h"
 #include "engine/traffic_apply.h"
 #include "engine_records.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
 #include "refdata/dbase.h"
 #include "support/kept_engine.h"
 #include "support/kept_settings.h"

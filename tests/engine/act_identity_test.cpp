@@ -1,12 +1,12 @@
 // What a record changes of an act's identity: a new callsign or route in
 // flight gives a new simulator object while GUID_CHANGES is on; ghosts.
 #include "engine/callsign_search.h"
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/sim_results_process.h"
 #include "engine/traffic_apply.h"
 #include "engine_records.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
 #include "shell/main_window.h"
 #include "support/kept_engine.h"
 #include "support/kept_settings.h"

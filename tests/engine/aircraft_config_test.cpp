@@ -1,8 +1,8 @@
 // Throttle, flaps, gear and the parked set-up as client events.
-#include "engine/aircraft.h"
 #include "engine/performance.h"
 #include "foundation/settings.h"
 #include "foundation/thread_random.h"
+#include "records/aircraft.h"
 #include "simlink/ids.h"
 #include "simlink/queues.h"
 

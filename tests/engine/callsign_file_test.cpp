@@ -1,12 +1,12 @@
 // The callsign-to-object-id file against its fixture, and the window's
 // callsign search.
 #include "engine/callsign_search.h"
-#include "engine/engine_data.h"
 #include "engine_records.h"
 #include "foundation/log.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "support/kept_engine.h"
 #include "support/kept_settings.h"

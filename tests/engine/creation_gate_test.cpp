@@ -1,12 +1,12 @@
 // The creation gate: which new act waits, which is dropped, which is placed;
 // and the identity the reference data completes.
 #include "engine/creation_gate.h"
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/performance.h"
 #include "engine_records.h"
 #include "foundation/geodesy.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
 #include "refdata/dbase.h"
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"

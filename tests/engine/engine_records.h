@@ -1,7 +1,7 @@
 #pragma once
 // Records for the engine's tests: traffic records, track points and acts.
-#include "engine/aircraft.h"
-#include "livetraffic/traffic_records.h"
+#include "records/aircraft.h"
+#include "records/traffic_records.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 #include "engine/aircraft_info.h"
 #include "engine/performance.h"
 #include "foundation/thread_random.h"
-#include "livetraffic/aircraft_base.h"
+#include "records/aircraft_base.h"
 #include "refdata/dbase.h"
 
 #include <gtest/gtest.h>

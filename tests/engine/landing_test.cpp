@@ -3,11 +3,11 @@
 // touchdown with and without an approach, the recovery of the pitch that ends
 // also at the rest pitch and is cleared at a lift-off, the touch-and-go that
 // retracts the spoilers, and the end of the roll-out.
-#include "engine/light_state.h"
 #include "engine/take_off_roll.h"
 #include "flight_records.h"
 #include "foundation/log.h"
 #include "foundation/settings.h"
+#include "records/light_state.h"
 #include "support/read_file.h"
 #include "support/temp_dir.h"
 

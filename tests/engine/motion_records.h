@@ -2,12 +2,12 @@
 // Acts and points for the motion tests: a Large aircraft in the simulator on
 // the ground, points placed in metres north and east of an origin, and the
 // engine's per-tick update run on the tick the test sets.
-#include "engine/aircraft.h"
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
-#include "engine/engine_ticks.h"
 #include "engine/traffic_apply.h"
 #include "foundation/geodesy.h"
+#include "records/aircraft.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
 #include "simlink/queues.h"
 
 #include <cmath>

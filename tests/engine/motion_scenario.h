@@ -7,14 +7,15 @@
 // straight leg is noted as the tick runs; afterwards the stand-in's state log
 // is checked, and the SVG of the tracks is written under the build folder.
 #include "engine/bearing.h"
-#include "engine/traffic_handover.h"
+#include "livetraffic/batch_handover.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/rt_clock.h"
 #include "livetraffic/traffic_client.h"
 #include "motion_check/local_frame.h"
 #include "motion_check/motion_checker.h"
 #include "parking/park_airports.h"
-#include "parking/stands.h"
+#include "records/stands.h"
+#include "records/traffic_handover.h"
 #include "sim_scenario.h"
 #include "support/stand_at.h"
 #include "trafficservice/traffic_scenario.h"

@@ -3,7 +3,6 @@
 // renewal's live parked aircraft and their average parked time.
 #include "engine/callsign_search.h"
 #include "engine/creation_drops.h"
-#include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "engine/parked_time.h"
 #include "engine/removals.h"
@@ -14,7 +13,8 @@
 #include "foundation/settings.h"
 #include "foundation/week_slot.h"
 #include "parking/park_airports.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"

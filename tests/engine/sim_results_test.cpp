@@ -1,17 +1,17 @@
 // The simulator's results in the engine: which record an object is bound to,
 // objects nobody claims, failed creations, removals and re-creations,
 // blocked callsigns. Without a simulator: the results are pushed here.
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/object_binding.h"
 #include "engine/removals.h"
 #include "engine/sim_results_process.h"
-#include "engine/sim_results_push.h"
 #include "engine_records.h"
 #include "foundation/errors.h"
 #include "foundation/log.h"
 #include "parking/parking_plan.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
+#include "records/sim_results_push.h"
+#include "records/stands.h"
 #include "simlink/livery_reports.h"
 #include "simlink/queues.h"
 #include "support/kept_engine.h"

@@ -3,12 +3,12 @@
 // talks to it, the test thread is the main loop's and ticks the engine, one
 // simulator frame a tick. After a scenario both sides are compared: the
 // stand-in must hold exactly the objects the engine's records hold.
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
-#include "engine/engine_ticks.h"
 #include "engine/traffic_apply.h"
 #include "engine_records.h"
 #include "foundation/settings.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
 #include "refdata/dbase.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"

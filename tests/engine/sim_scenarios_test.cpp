@@ -6,15 +6,15 @@
 #include "sim_scenario.h"
 
 #include "app/live_removal.h"
+#include "engine/bearing.h"
 #include "engine/creation_gate.h"
 #include "engine/removals.h"
 #include "engine/user_collisions.h"
 #include "foundation/geodesy.h"
 #include "parking/park_airports.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "simlink/livery_reports.h"
 #include "simlink/queues.h"
-#include "engine/bearing.h"
 #include "support/stand_at.h"
 
 #include <mutex>

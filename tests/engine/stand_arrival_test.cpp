@@ -1,7 +1,6 @@
 // Live aircraft and stands: who may take a stand against the aircraft parked
 // on it and beside it, what a stand taken is cleared of, the stand search at
 // the end of a taxi with its way in, and the arrival.
-#include "engine/engine_data.h"
 #include "engine/stand_arrival.h"
 #include "engine/stand_conflicts.h"
 #include "engine/stand_occupancy.h"
@@ -11,12 +10,13 @@
 #include "motion_records.h"
 #include "parking/park_airports.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/engine_data.h"
+#include "records/stands.h"
 #include "refdata/dbase.h"
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
+#include "simlink/user_stand.h"
 #include "support/kept_engine.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"

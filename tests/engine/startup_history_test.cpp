@@ -2,7 +2,6 @@
 // loop's ticks follow it and never run beside it. Run under ThreadSanitizer,
 // an engine tick that touched acts beside the reader would be reported.
 #include "app/run_start.h"
-#include "engine/engine_data.h"
 #include "engine/engine_tick.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
@@ -10,11 +9,13 @@
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
-#include "support/kept_engine.h"
+#include "records/engine_data.h"
 #include "refdata/dbase.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"
+#include "support/kept_engine.h"
+#include "support/program_links.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +34,7 @@ constexpr int historyAircraft = 400;
 
 class StartUpHistory : public RtFixture {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptProgramLinks links_; // the history reaches the acts
 protected:
     void SetUp() override
     {

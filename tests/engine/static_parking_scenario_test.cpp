@@ -22,10 +22,10 @@
 #include "parking/stand_adjacency.h"
 #include "parking/stand_choice.h"
 #include "parking/static_parking.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
+#include "records/stands.h"
 #include "shell/exit_request.h"
 #include "shell/window_values.h"
+#include "simlink/user_stand.h"
 #include "trafficservice/traffic_service.h"
 
 #include <cstdlib>

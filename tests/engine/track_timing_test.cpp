@@ -7,7 +7,7 @@
 #include "engine/track_timing.h"
 #include "foundation/settings.h"
 #include "motion_records.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
 #include "support/kept_engine.h"

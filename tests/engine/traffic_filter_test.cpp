@@ -1,9 +1,9 @@
 // Which live-traffic record an act takes as a position report: the time,
 // speed-jump and repeated-position filters.
-#include "engine/engine_data.h"
 #include "engine/traffic_apply.h"
 #include "engine_records.h"
 #include "parking/park_airports.h"
+#include "records/engine_data.h"
 
 #include <gtest/gtest.h>
 

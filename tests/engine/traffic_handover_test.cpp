@@ -1,9 +1,11 @@
-#include "engine/engine_ticks.h"
 #include "engine/traffic_apply.h"
-#include "engine/traffic_handover.h"
+#include "livetraffic/batch_handover.h"
 #include "livetraffic/traffic_client.h"
+#include "records/engine_ticks.h"
+#include "records/traffic_handover.h"
 
 #include "support/kept_engine.h"
+#include "support/program_links.h"
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,6 +25,7 @@ LiveRecord lf_record(std::uint32_t hexId, double timestamp)
 // The records the engine was given at once, in order.
 class HandOver : public ::testing::Test {
     test::KeptEngine keptEngine_; // the engine's collections as the test found them
+    test::KeptProgramLinks links_; // the history reaches the engine
 protected:
     void SetUp() override
     {

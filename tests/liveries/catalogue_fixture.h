@@ -3,11 +3,11 @@
 // over, on the working folder of ScanTest.
 #include "scan_fixture.h"
 
-#include "engine/aircraft.h"
 #include "liveries/livery_catalogue.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_state.h"
+#include "records/aircraft.h"
 
 #include <algorithm>
 #include <string>

@@ -5,9 +5,9 @@
 #include "scan_fixture.h"
 
 #include "download_server.h"
-#include "engine/aircraft.h"
 #include "liveries/livery_matching.h"
 #include "liveries/livery_search.h"
+#include "records/aircraft.h"
 #include "refdata/dbase.h"
 #include "refdata/lookups.h"
 

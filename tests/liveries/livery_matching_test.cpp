@@ -5,7 +5,7 @@
 
 #include "liveries/livery_matching.h"
 #include "liveries/regcode_titles.h"
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "simlink/livery_reports.h"
 
 #include <set>

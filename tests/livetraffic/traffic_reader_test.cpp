@@ -1,14 +1,15 @@
-#include "shell/main_window.h"
-#include "shell/run_state.h"
-#include "shell/user_position_copy.h"
-#include "engine/engine_ticks.h"
 #include "engine/traffic_apply.h"
-#include "engine/traffic_handover.h"
 #include "livetraffic/login.h"
 #include "livetraffic/parking_view.h"
 #include "livetraffic/traffic_box.h"
 #include "livetraffic/traffic_reader.h"
+#include "records/engine_ticks.h"
+#include "records/traffic_handover.h"
 #include "rt_fixture.h"
+#include "shell/main_window.h"
+#include "shell/run_state.h"
+#include "shell/user_position_copy.h"
+#include "support/program_links.h"
 #include "traffic_lines.h"
 
 #include <thread>
@@ -24,6 +25,7 @@ const LatLon schiphol{52.3086, 4.7639};
 // Logged in at the stand-in, the user at Schiphol, the park airport there too.
 class TrafficReaderTest : public test::RtFixture {
     // The hooks below reach into this fixture: they go with it, and so does the batch.
+    test::KeptProgramLinks links_; // the history reaches the engine
     test::Kept<TrafficRecordSink> keptSink_{gf_trafficRecordSink()};
     test::Kept<TrafficParkingHooks> keptHooks_{gf_trafficParkingHooks()};
     test::Kept<std::vector<LiveRecord>> keptBatch_{trafficBatch};

@@ -1,10 +1,10 @@
 #pragma once
 // Stands placed in metres around one point and live aircraft of a size, for
 // the tests of the stand choice and of learning.
-#include "engine/aircraft.h"
 #include "parking/park_airports.h"
 #include "parking/stand_updates.h"
-#include "parking/stands.h"
+#include "records/aircraft.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 
 #include <cmath>

@@ -3,14 +3,14 @@
 // callsigns and the static aircraft's parked time.
 #include "parking/learning.h"
 
-#include "engine/engine_data.h"
 #include "foundation/settings.h"
 #include "learning_fixture.h"
-#include "parking_fixture.h"
 #include "parking/park_airports.h"
-#include "parking/stand_option.h"
 #include "parking/stand_updates.h"
 #include "parking/static_parking.h"
+#include "parking_fixture.h"
+#include "records/engine_data.h"
+#include "records/stand_option.h"
 #include "shell/main_window.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // leaving and reset, and the "Re-read" of the park airports list.
 #include "parking/park_airports.h"
 
-#include "engine/engine_data.h"
 #include "foundation/paths.h"
 #include "foundation/settings.h"
 #include "learning_fixture.h"
@@ -14,6 +13,7 @@
 #include "parking/stand_updates.h"
 #include "parking/static_parking.h"
 #include "parking_fixture.h"
+#include "records/engine_data.h"
 #include "shell/main_window.h"
 #include "shell/user_position_copy.h"
 #include "shell/window_values.h"

@@ -3,11 +3,12 @@
 #include "parking/stand_choice.h"
 
 #include "learning_fixture.h"
-#include "parking_fixture.h"
-#include "parking/user_stand.h"
 #include "parking/park_airports.h"
 #include "parking/stand_updates.h"
+#include "parking_fixture.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
+#include "simlink/user_stand.h"
 
 #include <gtest/gtest.h>
 

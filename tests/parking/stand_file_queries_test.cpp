@@ -2,13 +2,13 @@
 
 #include "foundation/settings.h"
 #include "parking/park_airport_load.h"
-#include "parking/stands.h"
-#include "parking/user_stand.h"
 #include "parking_fixture.h"
+#include "records/stands.h"
 #include "refdata/closest_airport.h"
 #include "refdata/download.h"
 #include "shell/main_window.h"
 #include "simlink/user_aircraft.h"
+#include "simlink/user_stand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include "foundation/settings.h"
 #include "parking/app_links.h"

@@ -1,4 +1,4 @@
-#include "parking/stand_option.h"
+#include "records/stand_option.h"
 
 #include "parking_fixture.h"
 #include "support/read_file.h"

@@ -5,7 +5,6 @@
 #include "learning_fixture.h"
 #include "parking_fixture.h"
 
-#include "engine/engine_data.h"
 #include "engine/parked_limits.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
@@ -17,6 +16,7 @@
 #include "parking/static_parking.h"
 #include "parking/static_renewal.h"
 #include "parking/static_running_number.h"
+#include "records/engine_data.h"
 #include "refdata/lookups.h"
 #include "simlink/queues.h"
 

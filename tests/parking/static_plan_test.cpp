@@ -6,6 +6,7 @@
 #include "parking/stand_choice.h"
 
 #include "parking/parked_traffic_plan.h"
+#include "records/stands.h"
 #include "shell/main_window.h"
 
 namespace apv::test {

@@ -2,7 +2,7 @@
 // so the busy mutex and the order of the calls are seen exactly.
 #include "link_fixture.h"
 
-#include "engine/light_state.h"
+#include "records/light_state.h"
 #include "simlink/ai_objects.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"

@@ -3,19 +3,20 @@
 // restart's stand record.
 #include "link_fixture.h"
 
-#include "shell/main_window.h"
-#include "shell/user_position_copy.h"
-#include "shell/window_values.h"
 #include "foundation/geodesy.h"
 #include "foundation/paths.h"
 #include "foundation/time_source.h"
 #include "parking/park_airports.h"
-#include "parking/stands.h"
-#include "support/stand_at.h"
-#include "parking/user_stand.h"
+#include "records/stands.h"
+#include "shell/main_window.h"
+#include "shell/user_position_copy.h"
+#include "shell/window_values.h"
 #include "simlink/ids.h"
 #include "simlink/link_internal.h"
 #include "simlink/user_aircraft.h"
+#include "simlink/user_stand.h"
+#include "support/program_links.h"
+#include "support/stand_at.h"
 
 #include <cstring>
 #include <fstream>
@@ -246,6 +247,7 @@ TEST_F(UserAircraftLink, FailedPositionRequestIsLoggedAndCountedAndNoneIsSentWhi
 // The user aircraft parked at the park airport: its stand is shown and kept
 // as the reserved stand when the flight is left.
 class UserStand : public UserAircraftLink {
+    test::KeptProgramLinks links_; // the user's stand reaches the park airports list
 protected:
     void SetUp() override
     {

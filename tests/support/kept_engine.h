@@ -4,16 +4,16 @@
 // queues, so the next test in the same process starts from the empty engine a
 // fresh program has.
 #include "engine/callsign_search.h"
-#include "engine/engine_data.h"
-#include "engine/engine_ticks.h"
 #include "engine/parked_limits.h"
 #include "engine/traffic_apply.h"
-#include "engine/traffic_handover.h"
 #include "livetraffic/qnh.h"
 #include "parking/learning.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
-#include "parking/stands.h"
+#include "records/engine_data.h"
+#include "records/engine_ticks.h"
+#include "records/stands.h"
+#include "records/traffic_handover.h"
 #include "simlink/queues.h"
 #include "support/kept_global.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Two stand lists are the same as a stand file holds them: names, positions
 // to six decimals, headings and radii to a tenth, flags, adjacency, options.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // A numbered stand at a position, for tests that need stands but no stand file.
-#include "parking/stands.h"
+#include "records/stands.h"
 
 #include <cstdint>
 #include <string>

@@ -3,15 +3,16 @@
 // livery and performance values), AiAircraft (its simulator object and stand;
 // a static parked aircraft is one) and Act (a live aircraft with its pose,
 // track and flight phase). Plain records held by value; they belong to the
-// main-loop thread.
-#include "engine/track_point.h"
+// main-loop thread. Their member functions are the engine's steps, defined in
+// src/engine: only the engine and the parking call them.
 #include "foundation/bezier_leg.h"
 #include "foundation/geodesy.h"
 #include "foundation/week_slot.h"
-#include "livetraffic/traffic_records.h"
+#include "records/commands.h"
+#include "records/sim_results.h"
+#include "records/track_point.h"
+#include "records/traffic_records.h"
 #include "refdata/dbase.h"
-#include "simlink/commands.h"
-#include "simlink/sim_results.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,12 @@
 #pragma once
-// The engine's collections. They belong to the main-loop thread (the exit
-// thread takes them over once the loop has ended); before the main loop
-// ticks, the traffic reader applies the start-up history to acts on its own
-// thread. newObjectQueue alone is guarded, by simResultsMutex.
-#include "engine/aircraft.h"
-#include "simlink/commands.h"
-#include "simlink/sim_results.h"
+// The engine's collections, shared with the parking, and finding a record in
+// them. They belong to the main-loop thread (the exit thread takes them over
+// once the loop has ended); before the main loop ticks, the traffic reader
+// applies the start-up history to acts on its own thread. newObjectQueue
+// alone is guarded, by simResultsMutex.
+#include "records/aircraft.h"
+#include "records/commands.h"
+#include "records/sim_results.h"
 
 #include <cstdint>
 #include <deque>
@@ -47,11 +48,5 @@ AiAircraft* gf_staticByHexId(std::uint32_t hexId);
 // The first act or static with the simulator object id, or null.
 Act* gf_actByObjectId(std::uint32_t objectId);
 AiAircraft* gf_staticByObjectId(std::uint32_t objectId);
-
-// Takes the record (an element of acts or statics) out of its vector at once,
-// the vector's last record moving into its place; the stand it occupied is
-// freed first. A caller walking the vector must look at the same index again.
-void gf_dropRecord(std::vector<Act>& list, Act& record);
-void gf_dropRecord(std::vector<AiAircraft>& list, AiAircraft& record);
 
 } // namespace apv

@@ -1,5 +1,5 @@
 // A new live aircraft: its record at the defaults and its first track point.
-#include "engine/aircraft.h"
+#include "records/aircraft.h"
 
 namespace apv {
 

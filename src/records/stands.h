@@ -1,9 +1,9 @@
 #pragma once
-// The stands of the park airport from its stand file, and an airport stand
-// file held in memory for writing.
+// The stands of the park airport from its stand file, finding one of them,
+// and an airport stand file held in memory for writing.
 #include "foundation/geodesy.h"
 #include "foundation/week_slot.h"
-#include "parking/stand_option.h"
+#include "records/stand_option.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -110,5 +110,12 @@ extern bool handmadeApf;
 // The stand file the park airport's stands came from (as gf_apfPath gave
 // it): its learned file is read and saved by lf_learnedApfPath of it.
 extern std::string parkApfPath;
+
+// The first stand of stands with this id, or null.
+Stand* gf_standWithId(std::uint32_t id);
+// The first stand of stands with exactly this name, or null.
+Stand* gf_findStandByName(const std::string& name);
+// The stand text of an aircraft (its Stand::id) in log lines.
+std::string gf_standText(std::uint32_t standId);
 
 } // namespace apv

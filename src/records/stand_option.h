@@ -3,7 +3,7 @@
 // and the small operations on a stand's option list. Main-loop thread.
 #include "foundation/half_hour_set.h"
 #include "foundation/week_slot.h"
-#include "livetraffic/traffic_records.h"
+#include "records/traffic_records.h"
 #include "refdata/dbase.h"
 
 #include <cstdint>

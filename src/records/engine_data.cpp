@@ -1,7 +1,5 @@
 // The engine's collections.
-#include "engine/engine_data.h"
-
-#include "engine/stand_occupancy.h"
+#include "records/engine_data.h"
 
 #include <algorithm>
 
@@ -36,16 +34,6 @@ Aircraft* lf_byObjectId(std::vector<Aircraft>& list, std::uint32_t objectId)
     return found == list.end() ? nullptr : &*found;
 }
 
-template <class Aircraft>
-void lf_drop(std::vector<Aircraft>& list, Aircraft& record)
-{
-    gf_freeStandOf(record);
-    Aircraft& last = list.back();
-    if (&record != &last)
-        record = std::move(last);
-    list.pop_back();
-}
-
 } // namespace
 
 Act* gf_actByHexId(std::uint32_t hexId) { return lf_byHexId(acts, hexId); }
@@ -55,9 +43,5 @@ AiAircraft* gf_staticByHexId(std::uint32_t hexId) { return lf_byHexId(statics, h
 Act* gf_actByObjectId(std::uint32_t objectId) { return lf_byObjectId(acts, objectId); }
 
 AiAircraft* gf_staticByObjectId(std::uint32_t objectId) { return lf_byObjectId(statics, objectId); }
-
-void gf_dropRecord(std::vector<Act>& list, Act& record) { lf_drop(list, record); }
-
-void gf_dropRecord(std::vector<AiAircraft>& list, AiAircraft& record) { lf_drop(list, record); }
 
 } // namespace apv

@@ -1,8 +1,9 @@
-#include "parking/user_stand.h"
+#include "simlink/user_stand.h"
 
-#include "parking/stands.h"
+#include "records/stands.h"
 #include "simlink/user_aircraft.h"
 
+#include <atomic>
 #include <optional>
 
 namespace apv {
@@ -12,6 +13,7 @@ std::mutex userStandMutex;
 namespace {
 std::optional<LatLon> cachedPosition;
 std::string cachedName;
+std::atomic<ReservedStandRecorder> reservedStandRecorder{nullptr};
 } // namespace
 
 std::string gf_userStandName(const LatLon& position)
@@ -41,6 +43,17 @@ void gf_clearUserStandCache()
     std::lock_guard lock(userStandMutex);
     cachedPosition.reset();
     cachedName.clear();
+}
+
+ReservedStandRecorder gf_setReservedStandRecorder(ReservedStandRecorder recorder)
+{
+    return reservedStandRecorder.exchange(recorder);
+}
+
+void gf_recordUserStand(const std::string& stand)
+{
+    if (const ReservedStandRecorder record = reservedStandRecorder.load())
+        record(stand);
 }
 
 } // namespace apv

@@ -1,7 +1,7 @@
 #pragma once
 // The records the live-traffic service's answers are turned into.
-#include "engine/track_point.h"
-#include "livetraffic/aircraft_base.h"
+#include "records/aircraft_base.h"
+#include "records/track_point.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,9 @@
-#include "engine/sim_results_push.h"
-
-#include "simlink/queues.h"
+#include "records/sim_results_push.h"
 
 namespace apv {
+
+std::mutex simResultsMutex;
+std::vector<SimResult> simResults;
 
 void gf_pushSimResult(const SimResult& result)
 {

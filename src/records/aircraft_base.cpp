@@ -1,5 +1,5 @@
 // The fixed-width identity texts of an aircraft and the callsign tests.
-#include "livetraffic/aircraft_base.h"
+#include "records/aircraft_base.h"
 
 #include <fmt/format.h>
 

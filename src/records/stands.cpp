@@ -1,5 +1,7 @@
-// The park airport's stands and the stand record.
-#include "parking/stands.h"
+// The park airport's stands, the stand record and finding a stand.
+#include "records/stands.h"
+
+#include <algorithm>
 
 namespace apv {
 
@@ -32,6 +34,27 @@ std::int32_t gf_realQualityFactor(QualityFactors factors)
 std::int32_t gf_softQualityFactor(QualityFactors factors)
 {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(factors >> 32));
+}
+
+Stand* gf_standWithId(std::uint32_t id)
+{
+    const auto found = std::find_if(stands.begin(), stands.end(),
+                                    [&](const Stand& s) { return static_cast<std::uint32_t>(s.id) == id; });
+    return found == stands.end() ? nullptr : &*found;
+}
+
+Stand* gf_findStandByName(const std::string& name)
+{
+    const auto found = std::find_if(stands.begin(), stands.end(), [&](const Stand& s) { return s.name == name; });
+    return found == stands.end() ? nullptr : &*found;
+}
+
+std::string gf_standText(std::uint32_t standId)
+{
+    if (standId == 0)
+        return "sid==0?";
+    const Stand* stand = gf_standWithId(standId);
+    return stand == nullptr ? "unknown" : stand->name;
 }
 
 } // namespace apv

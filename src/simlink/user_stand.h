@@ -1,6 +1,7 @@
 #pragma once
-// The stand the user aircraft stands on. Called on the main-loop, simulator
-// link and traffic reader threads; the cache has a lock of its own.
+// The stand the user aircraft stands on, and where the link reports it. Called
+// on the main-loop, simulator link and traffic reader threads; the cache has a
+// lock of its own.
 #include "foundation/geodesy.h"
 
 #include <mutex>
@@ -23,5 +24,13 @@ void gf_clearUserStandCache();
 // Held by the search; whoever replaces stands while other threads may search
 // them holds it too.
 extern std::mutex userStandMutex;
+
+// Receives the stand the user aircraft stands on when it comes to rest (the
+// parking records it as the reserved stand; it sets this at start). Unset:
+// the stand is not recorded. Called on the link thread.
+using ReservedStandRecorder = void (*)(const std::string& stand);
+// Returns the recorder set before.
+ReservedStandRecorder gf_setReservedStandRecorder(ReservedStandRecorder recorder);
+void gf_recordUserStand(const std::string& stand);
 
 } // namespace apv

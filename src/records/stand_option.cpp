@@ -1,5 +1,5 @@
 // The option list of one stand: adding, updating and the half-hour tests.
-#include "parking/stand_option.h"
+#include "records/stand_option.h"
 
 #include "foundation/log.h"
 #include "refdata/lookups.h"

@@ -1,16 +1,16 @@
 #pragma once
 // The hand-over of parsed traffic from the traffic reader to the engine: a
-// slot of one batch under a mutex, and the due ticks that spread a batch over
-// engine time around its median time stamp.
-#include "livetraffic/traffic_records.h"
+// slot of one batch under a mutex, the due ticks that spread a batch over
+// engine time around its median time stamp, and the engine's entry for
+// records applied at once.
+#include "records/traffic_records.h"
 
+#include <array>
 #include <cstddef>
 #include <mutex>
 #include <vector>
 
 namespace apv {
-
-class TrafficClient;
 
 // The delay of every polled batch; other delays are the start-up history,
 // applied at once on the reader thread.
@@ -21,10 +21,6 @@ extern std::mutex trafficBatchMutex;
 // Under trafficBatchMutex: the engine accepts batches.
 extern bool trafficBatchWanted;
 
-// Stamps client.liveRecords with their due ticks and hands them over; empties
-// liveRecords. An empty batch only sets the client's latestTimestamp to 0.
-void gf_handOverTrafficBatch(TrafficClient& client, int delaySeconds);
-
 // engineTicks + delay x 100 + trunc((timestamp - median) x 10) x 10 for each record.
 void gf_stampDueTicks(std::vector<LiveRecord>& records, int nowTick, int delaySeconds);
 
@@ -32,10 +28,18 @@ void gf_setTrafficBatchWanted(bool wanted);
 
 // The records the tick takes from the slot: at most two, from the back.
 inline constexpr std::size_t maxRecordsPerTick = 2;
-// The tick's share of the slot: takes up to two records from the back, then
-// applies them with the slot's mutex released.
-void gf_applyWaitingTraffic();
+// Up to maxRecordsPerTick records from the back of the slot, taken out under
+// its mutex; count gets how many.
+void gf_takeWaitingTraffic(std::array<LiveRecord, maxRecordsPerTick>& taken, std::size_t& count);
 // The restart's reset: the slot's records handed out, the slot left empty.
 std::vector<LiveRecord> gf_takeTrafficBatch();
+
+// Where a record handed over at once goes: the start-up history, applied on
+// the reader's thread before the main loop ticks. The engine's entry, set at
+// start by the program; unset, such records are dropped.
+using TrafficRecordApply = void (*)(LiveRecord& record);
+// Returns the entry set before.
+TrafficRecordApply gf_setTrafficRecordApply(TrafficRecordApply apply);
+void gf_applyTrafficRecordAtOnce(LiveRecord& record);
 
 } // namespace apv

@@ -1,4 +1,4 @@
-#include "engine/engine_ticks.h"
+#include "records/engine_ticks.h"
 
 namespace apv {
 

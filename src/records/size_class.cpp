@@ -1,4 +1,4 @@
-#include "parking/size_class.h"
+#include "records/size_class.h"
 
 #include <array>
 #include <stdexcept>
