@@ -47,7 +47,7 @@ void lf_showSpanKnown(bool known)
 }
 
 // The type designator hidden in an ATC MODEL text.
-std::string lf_deduceType(std::string model, const std::string& title)
+std::string lf_deduceType(const std::string& model, const std::string& title)
 {
     if (model == "A350-900")
         return "A359";
@@ -74,7 +74,7 @@ std::string lf_deduceType(std::string model, const std::string& title)
 void lf_deduceFromModel(std::string model)
 {
     gf_logIndented(fmt::format("model raw: {} ", model));
-    model = lf_deduceType(std::move(model), gf_userTitle());
+    model = lf_deduceType(model, gf_userTitle());
     std::string line = "SimConnect: User aircraft model: " + model;
     if (model.find("camerapod") != std::string::npos || model.find("Crew Vessel") != std::string::npos) {
         lf_showSpanKnown(true);
