@@ -12,7 +12,7 @@ trap 'rm -rf "$logs"' EXIT
 # Programs whose fixtures do not yet put back every global their tests change:
 # they still fail run whole (ctest's one test a process passes them). Each
 # leaves this list once it passes whole.
-not_yet_whole=" tests_app tests_engine "
+not_yet_whole=" tests_app "
 mapfile -t programs < <(find "$build/tests" -type f -executable -name 'tests_*' | sort |
   while read -r p; do [[ $not_yet_whole == *" $(basename "$p") "* ]] && echo "test_whole.sh: $(basename "$p") is not yet held whole" >&2 || echo "$p"; done)
 ((${#programs[@]})) || { echo "test_whole.sh: no test program in $build/tests" >&2; exit 1; }

@@ -11,6 +11,7 @@
 #include "livetraffic/traffic_lines.h"
 #include "livetraffic/traffic_reader.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "refdata/dbase.h"
 #include "shell/run_state.h"
 #include "shell/user_position_copy.h"
@@ -33,6 +34,7 @@ constexpr int historyAircraft = 400;
 
 class StartUpHistory : public RtFixture {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the types and wingspans SetUp adds
 protected:
     void SetUp() override
     {
