@@ -23,6 +23,7 @@
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
 #include "support/kept_global.h"
+#include "support/kept_main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ struct KeptEngine {
     Kept<std::atomic<bool>> userOnGround_{userOnGround};
     Kept<LatLon> lastUserStaticCheck_{lastUserStaticCheckPosition};
     KeptUserPositionCopy userPositionCopy_;
+    KeptMainWindow mainWindow_; // the parking maximum and the counts the engine shows
     Kept<std::atomic<int>> ticks_{engineTicks};
     Kept<std::atomic<std::int32_t>> qnh_{currentQnh};
     Kept<std::uint32_t> searchObjectId_{callsignSearchObjectId};
