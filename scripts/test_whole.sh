@@ -9,12 +9,7 @@ build=$(cd "${1:-${APVA_BUILD_DIR:-$root/build}}" && pwd)
 jobs=${APVA_WHOLE_JOBS:-$(nproc)}
 logs=$(mktemp -d /tmp/apva-whole.XXXXXX)
 trap 'rm -rf "$logs"' EXIT
-# Programs whose fixtures do not yet put back every global their tests change:
-# they still fail run whole (ctest's one test a process passes them). Each
-# leaves this list once it passes whole.
-not_yet_whole=" tests_engine "
-mapfile -t programs < <(find "$build/tests" -type f -executable -name 'tests_*' | sort |
-  while read -r p; do [[ $not_yet_whole == *" $(basename "$p") "* ]] && echo "test_whole.sh: $(basename "$p") is not yet held whole" >&2 || echo "$p"; done)
+mapfile -t programs < <(find "$build/tests" -type f -executable -name 'tests_*' | sort)
 ((${#programs[@]})) || { echo "test_whole.sh: no test program in $build/tests" >&2; exit 1; }
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:${LSAN_OPTIONS:-}"
 run_one() {

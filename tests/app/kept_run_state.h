@@ -20,26 +20,14 @@
 #include "parking/static_parking.h"
 #include "shell/exit_request.h"
 #include "shell/run_state.h"
-#include "shell/user_position_copy.h"
 #include "shell/window_values.h"
 #include "simlink/link_thread.h"
 #include "simlink/queues.h"
 #include "simlink/user_aircraft.h"
 #include "support/kept_global.h"
+#include "support/kept_user_position_copy.h"
 
 namespace apv::test {
-
-// The user aircraft's position as the other threads read it.
-class KeptUserPositionCopy {
-public:
-    KeptUserPositionCopy() : saved_(gf_userPositionCopy()) {}
-    ~KeptUserPositionCopy() { gf_setUserPositionCopy(saved_); }
-    KeptUserPositionCopy(const KeptUserPositionCopy&) = delete;
-    KeptUserPositionCopy& operator=(const KeptUserPositionCopy&) = delete;
-
-private:
-    UserPosition saved_;
-};
 
 // What a run, a time shift or a restart's reset leave in the two readers'
 // clients.

@@ -7,6 +7,7 @@
 #include "records/engine_data.h"
 #include "refdata/dbase.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ constexpr double t0 = 1700000000.0;
 
 class ActCreation : public ::testing::Test {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the types and wingspans SetUp adds
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

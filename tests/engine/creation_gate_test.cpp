@@ -11,6 +11,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/user_aircraft.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ LatLon lf_north(double nm) { return gf_destinationPoint(user, 0, nm * 6076.11549
 
 class Gate : public ::testing::Test {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the types, wingspans and records the tests add
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

@@ -185,6 +185,7 @@ TEST_F(UpdateActs, ErasedActsLeaveWithTheOrderKept)
 
 TEST(EngineRun, StartAndResetOfARun)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     TempDir dir;
     std::ofstream(callsign2ObjectIdFile) << "old\r\n";
     engineTicks = 777;

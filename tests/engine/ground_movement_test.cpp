@@ -55,7 +55,7 @@ struct CornerCase {
 
 void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 
-class Corner : public ::testing::TestWithParam<CornerCase> {};
+class Corner : public KeepsEngine, public ::testing::WithParamInterface<CornerCase> {};
 
 TEST_P(Corner, CurveOrNot)
 {
@@ -88,6 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Corners, Corner,
 
 TEST(Curve, ACornerAcrossTheAntimeridianIsMetresLong)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     TrackPoint f = lf_pointAt(0, 0, now, 10);
     f.lon = 179.9996;
@@ -105,6 +106,7 @@ TEST(Curve, ACornerAcrossTheAntimeridianIsMetresLong)
 
 TEST(Curve, ACornerIsFlownThroughAndEndsAtItsEndPoint)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     const TrackPoint f = lf_pointAt(0, 0, now, 10);
     const TrackPoint n = lf_from(f, 0, 40, now + 778);
@@ -318,6 +320,7 @@ TEST_F(LeaveStand, ANewRouteDuringThePushBackLeavesItRunning)
 // anew: at the end of its track it is given the stand there.
 TEST(RouteChange, ATaxiingAircraftsNewRouteLetsItSearchAStand)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     stands.clear();
     stands.push_back(standAt("A14", 1, lf_latLon(lf_pointAt(22, 0, now))));
@@ -349,6 +352,7 @@ TEST(RouteChange, ATaxiingAircraftsNewRouteLetsItSearchAStand)
 // reports stopped, else 20 m.
 TEST(StandSearch, TheGateByPreviousPhaseTowAndExtrapolation)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     const struct {
         const char* name;
         ActPhase previous;
@@ -391,6 +395,7 @@ TEST(StandSearch, TheGateByPreviousPhaseTowAndExtrapolation)
 // name the park airport as destination) keeps its route, by either code.
 TEST(RouteChange, ARecordTurningADepartureRoundKeepsItsRoute)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     const Airport before = parkAirport;
     parkAirport = Airport{"EDDF", "FRA", motionOrigin.lat, motionOrigin.lon, 364};
     const struct {
@@ -543,6 +548,7 @@ TEST(Longitude, AStepPastTheAntimeridianComesBackRound)
 
 TEST(SegmentHeading, AStraightLegOffTheNoseIsCorrectedOnlyBeyondThreeDegrees)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     for (const auto& [offDeg, corrected] : {std::pair{2.0, false}, std::pair{4.0, true}}) {
         const TrackPoint f = lf_pointAt(0, 0, now, 10);

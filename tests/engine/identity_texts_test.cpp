@@ -5,6 +5,7 @@
 #include "foundation/thread_random.h"
 #include "records/aircraft_base.h"
 #include "refdata/dbase.h"
+#include "support/kept_reference_data.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ TEST(IdentityTexts, SameAirlineType)
 
 TEST(MakeAircraftInfo, RotorcraftKeepsCategoryLargeWithTheStepsOfItsOwn)
 {
+    test::KeptReferenceData keptReferenceData; // the type and wingspan added here
     rotorcraftTypes.insert("EC35");
     halfWingspans["EC35"] = 0.0027;
     LiveRecord r;

@@ -93,6 +93,13 @@ private:
 };
 
 class MotionScenario : public SimScenario {
+    Kept<std::atomic<double>> keptRangeNm_{rangeNm};
+    // The clock reaches into this fixture: it goes with it.
+    Kept<decltype(rtNow)> keptNow_{rtNow};
+    Kept<TrafficParkingHooks> keptHooks_{gf_trafficParkingHooks()};
+    Kept<std::atomic<double>> keptTimestamp_{latestTrafficTimestamp};
+    Kept<LatLon> keptClientPosition_{trafficClient.position};
+    Kept<bool> keptTrafficShown_{trafficClient.trafficShown};
 protected:
     static constexpr double epoch0 = 1700000000.0;
     // The service's answers every 2 s; a scenario may poll at another rate.
@@ -111,6 +118,12 @@ protected:
         rtNow = [this] { return static_cast<std::int64_t>(epoch0 + seconds()); };
         gf_setTrafficBatchWanted(true);
         startTick = engineTicks;
+    }
+    // The lines' records, ids and box go with the scenario.
+    void TearDown() override
+    {
+        SimScenario::TearDown();
+        trafficClient.reset();
     }
 
     // An aircraft of the stand-in's traffic, with the livery it will get.

@@ -18,6 +18,7 @@
 #include "simlink/livery_reports.h"
 #include "simlink/user_aircraft.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "support/kept_settings.h"
 #include "support/stand_at.h"
 
@@ -33,6 +34,8 @@ LatLon lf_eastOfAirport(double metres) { return gf_destinationPoint(airport, pi 
 
 class Placement : public ::testing::Test {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the types and wingspans SetUp adds
+    Kept<std::atomic<bool>> keptIndexesBuilt_{liveryIndexesBuilt};
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
 protected:
     void SetUp() override

@@ -18,6 +18,7 @@
 #include "simlink/user_aircraft.h"
 #include "simlink/user_position.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 
 #include <cmath>
 #include <filesystem>
@@ -44,6 +45,10 @@ inline LatLon eastOfUser(double nm) { return {userSpot.lat, userSpot.lon + nm / 
 
 class SimScenario : public LinkFixture {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the types and wingspans SetUp adds
+    // The plans folder lies in the test's own folder, gone with it.
+    Kept<std::filesystem::path> keptPlanFolder_{flightPlanFolder};
+    Kept<std::atomic<int>> keptRangeMeters_{rangeMeters};
 protected:
     void SetUp() override
     {

@@ -18,6 +18,7 @@
 #include "simlink/user_aircraft.h"
 #include "simlink/user_stand.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "support/read_file.h"
 #include "support/stand_at.h"
 #include "support/temp_dir.h"
@@ -34,6 +35,7 @@ LatLon lf_east(double metres) { return gf_destinationPoint(motionOrigin, pi / 2,
 
 class StandRules : public ::testing::Test {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    KeptReferenceData keptReferenceData_; // the type and wingspan SetUp adds
 protected:
     void SetUp() override
     {

@@ -15,6 +15,7 @@
 #include "shell/user_position_copy.h"
 #include "simlink/queues.h"
 #include "support/kept_engine.h"
+#include "support/kept_reference_data.h"
 #include "support/program_links.h"
 
 #include <fmt/format.h>
@@ -35,6 +36,7 @@ constexpr int historyAircraft = 400;
 class StartUpHistory : public RtFixture {
     KeptEngine keptEngine_; // the engine's collections as the test found them
     KeptProgramLinks links_; // the history reaches the acts
+    KeptReferenceData keptReferenceData_; // the types and wingspans SetUp adds
 protected:
     void SetUp() override
     {

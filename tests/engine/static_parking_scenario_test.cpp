@@ -10,20 +10,26 @@
 #include "engine/parked_limits.h"
 #include "engine/stand_occupancy.h"
 #include "foundation/time_source.h"
+#include "liveries/livery_catalogue.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_indexes.h"
 #include "liveries/livery_state.h"
 #include "livetraffic/licence_file.h"
 #include "livetraffic/login.h"
+#include "livetraffic/parking_view.h"
 #include "livetraffic/traffic_client.h"
 #include "parking/park_airports.h"
 #include "parking/parking_hooks.h"
 #include "parking/parking_plan.h"
+#include "parking/plan_search.h"
 #include "parking/stand_adjacency.h"
 #include "parking/stand_choice.h"
 #include "parking/static_parking.h"
+#include "parking/static_renewal.h"
 #include "records/stands.h"
+#include "refdata/closest_airport.h"
 #include "shell/exit_request.h"
+#include "shell/panel_sources.h"
 #include "shell/window_values.h"
 #include "simlink/user_stand.h"
 #include "trafficservice/traffic_service.h"
@@ -44,6 +50,23 @@ constexpr const char* licenceKey = "static-parking-key";
 LatLon northOfUser(double metres) { return {userSpot.lat + metres / 1852.0 / 60.0, userSpot.lon}; }
 
 class StaticParkingScenario : public SimScenario {
+    // The clocks, the licence, the hooks and the livery indexes SetUp installs.
+    Kept<std::atomic<std::int64_t>> keptSimTime_{simTimeSeconds};
+    Kept<std::atomic<std::int64_t>> keptLastSimTime_{lastSimTimeSeconds};
+    Kept<std::atomic<int>> keptFlightSeconds_{flightSeconds};
+    Kept<std::atomic<hh>> keptHh_{currentHh};
+    Kept<std::string> keptLicenseKey_{rtLicenseKey};
+    Kept<std::atomic<bool>> keptIndexesBuilt_{liveryIndexesBuilt};
+    Kept<TrafficParkingHooks> keptHooks_{gf_trafficParkingHooks()};
+    Kept<PanelSources> keptPanel_{gf_panelSources()};
+    Kept<MainLoopCalls> keptCalls_{gf_mainLoopCalls()};
+    // What the plan and its renewal leave, and the range the park airport sets.
+    Kept<int> keptRealFit_{realFitReached};
+    Kept<int> keptSoftFit_{softFitReached};
+    Kept<std::vector<StayingStatic>> keptStaying_{stayingStatics};
+    Kept<std::vector<StaticRemoval>> keptToRemove_{staticsToRemove};
+    Kept<std::atomic<double>> keptRangeNm_{rangeNm};
+    Kept<std::atomic<bool>> keptAutoRange_{autoRangeAtAirport};
 protected:
     void SetUp() override
     {
@@ -114,6 +137,10 @@ protected:
         timeShiftActive = false;
         latestTrafficTimestamp = 0;
         SimScenario::TearDown();
+        trafficClient.reset(); // the login's session
+        // As a fresh program has them: no catalogue, no stand lookup of the parking.
+        gf_clearLiveryIndexes();
+        gf_setClosestStandLookup(nullptr);
     }
 
     void setClock(double t)

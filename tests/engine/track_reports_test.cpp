@@ -5,6 +5,7 @@
 #include "engine/removals.h"
 #include "foundation/settings.h"
 #include "motion_records.h"
+#include "support/kept_engine.h"
 #include "support/kept_settings.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ bool lf_removed(const Act& act) { return act.simState == SimState::Removing || a
 
 class AddReport : public ::testing::TestWithParam<ReportCase> {
     KeptSettings keptSettings_; // first, so it is the last to go and puts the table back
+    KeptEngine keptEngine_; // the engine's collections as the test found them
 protected:
     void SetUp() override
     {

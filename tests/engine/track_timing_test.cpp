@@ -36,7 +36,7 @@ struct DueCase {
 
 void PrintTo(const DueCase& c, std::ostream* os) { *os << c.name; }
 
-class NextDueTick : public ::testing::TestWithParam<DueCase> {};
+class NextDueTick : public KeepsEngine, public ::testing::WithParamInterface<DueCase> {};
 
 TEST_P(NextDueTick, WithinTheCatchUpLimits)
 {
@@ -79,6 +79,7 @@ TEST(CatchUpLimits, RaisedAndDecayed)
 
 TEST(SegmentTicks, ACrawlIsTimedAWeekAtMostAndNeverOverflows)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     EXPECT_EQ(gf_ticksToCover(1, 60), 6000);
     EXPECT_EQ(gf_ticksToCover(0.5, 1e-6), maxSegmentTicks);
     EXPECT_EQ(gf_ticksToCover(0.5, 0), maxSegmentTicks);
@@ -97,6 +98,7 @@ TEST(SegmentTicks, ACrawlIsTimedAWeekAtMostAndNeverOverflows)
 
 TEST(SegmentSteps, ASegmentAcrossTheAntimeridianRunsTheShortWay)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     TrackPoint f = lf_pointAt(0, 0, now, 10);
     f.lon = 179.9999;
@@ -125,7 +127,7 @@ struct ExtrapolationCase {
 
 void PrintTo(const ExtrapolationCase& c, std::ostream* os) { *os << c.name; }
 
-class Extrapolation : public ::testing::TestWithParam<ExtrapolationCase> {};
+class Extrapolation : public KeepsEngine, public ::testing::WithParamInterface<ExtrapolationCase> {};
 
 void lf_inTheAir(Act& a, double gs)
 {
@@ -201,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 // removal frees it), but it is no longer seen approaching it.
 TEST(Extrapolation, AParkedActKeepsItsStand)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     stands.clear();
     stands.push_back(standAt("A1", 1, motionOrigin));
@@ -225,6 +228,8 @@ bool lf_noneLeft()
 // What happens when the track runs out, tick by tick.
 class RunOut : public ::testing::Test {
     KeptEngine keptEngine_; // the engine's collections as the test found them
+    Kept<std::atomic<double>> keptRangeNm_{rangeNm};
+    Kept<std::atomic<bool>> keptAutoRange_{autoRangeAtAirport};
 protected:
     void SetUp() override
     {
@@ -361,6 +366,7 @@ TEST_F(RunOut, ExtensionsUsedUpEndTheTrack)
 
 TEST(SpeedChange, AHalfWayPointWhereTheSpeedChanges)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     engineTicks = now;
     Act act = lf_groundAct(lf_pointAt(0, 0, 1000, 20));
     act.track.push_back(lf_pointAt(200, 0, 3000, 8));

@@ -2,6 +2,7 @@
 // speed-jump and repeated-position filters.
 #include "engine/traffic_apply.h"
 #include "engine_records.h"
+#include "support/kept_engine.h"
 #include "parking/park_airports.h"
 #include "records/engine_data.h"
 
@@ -28,7 +29,7 @@ struct FilterCase {
 
 void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
 
-class ReportFilter : public ::testing::TestWithParam<FilterCase> {};
+class ReportFilter : public KeepsEngine, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(ReportFilter, TakenOrIgnored)
 {
@@ -93,7 +94,7 @@ struct AltitudeCase {
 
 void PrintTo(const AltitudeCase& c, std::ostream* os) { *os << c.name; }
 
-class CreatableAltitude : public ::testing::TestWithParam<AltitudeCase> {};
+class CreatableAltitude : public KeepsEngine, public ::testing::WithParamInterface<AltitudeCase> {};
 
 TEST_P(CreatableAltitude, AgainstTheParkAirport)
 {
@@ -118,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Altitudes, CreatableAltitude,
 
 TEST(ReportFilter, AnActWaitingForCreationIgnoresARecordAtTheAirport)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     parkAirport.code = "EDDF";
     parkAirport.alt = 350;
     acts.push_back(lf_act(hex, t0, lf_point(140, 250, true, 2000)));
@@ -133,6 +135,7 @@ TEST(ReportFilter, AnActWaitingForCreationIgnoresARecordAtTheAirport)
 
 TEST(ReportFilter, ReCreatedOrRemovedActTakesNothing)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     for (const SimState state : {SimState::Recreating, SimState::Removing}) {
         acts.clear();
         acts.push_back(lf_act(hex, t0, lf_point(10), state));
@@ -145,6 +148,7 @@ TEST(ReportFilter, ReCreatedOrRemovedActTakesNothing)
 
 TEST(ReportFilter, DueTicksRiseAlongTheTrack)
 {
+    KeptEngine keptEngine; // the engine's collections and queues as the test found them
     TrackPoint first = lf_point(10, 90);
     first.dueTick = 5000;
     acts.push_back(lf_act(hex, t0, first));

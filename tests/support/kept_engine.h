@@ -6,16 +6,26 @@
 #include "engine/callsign_search.h"
 #include "engine/parked_limits.h"
 #include "engine/traffic_apply.h"
+#include "engine/user_collisions.h"
 #include "livetraffic/qnh.h"
 #include "parking/learning.h"
 #include "parking/park_airports.h"
 #include "parking/parking_plan.h"
+#include "parking/stand_updates.h"
+#include "parking/static_running_number.h"
 #include "records/engine_data.h"
 #include "records/engine_ticks.h"
 #include "records/stands.h"
 #include "records/traffic_handover.h"
+#include "simlink/link_thread.h"
+#include "simlink/livery_reports.h"
 #include "simlink/queues.h"
+#include "simlink/user_aircraft.h"
 #include "support/kept_global.h"
+#include "support/kept_main_window.h"
+#include "support/kept_user_position_copy.h"
+
+#include <gtest/gtest.h>
 
 namespace apv::test {
 
@@ -45,10 +55,31 @@ struct KeptEngine {
     Kept<std::vector<PositionUpdate>*> toSend_{positionBufferToSend};
     Kept<std::vector<CreationRequest>> createQueue_{createQueue};
     Kept<std::vector<std::uint32_t>> removeQueue_{removeQueue};
+    Kept<std::vector<ClientEvent>> clientEvents_{clientEventQueue};
     Kept<std::atomic<bool>> simDisabled_{simConnectDisabled};
+    // A failing lever write counts towards the link's switch-off.
+    Kept<std::atomic<int>> requestErrors_{simRequestErrors};
+    Kept<decltype(simLinkExit)> linkExit_{simLinkExit};
+    Kept<std::vector<std::string>> notCreatedTitles_{notCreatedTitles};
+    Kept<std::list<std::string>> notCreatedLiveries_{notCreatedLiveries};
+    Kept<Airport> parkAirport_{parkAirport};
+    Kept<std::atomic<bool>> apfLoaded_{apfLoaded};
+    Kept<std::string> reservedStand_{reservedStand};
+    Kept<std::int32_t> standUpdates_{standUpdates};
+    Kept<std::uint32_t> staticRunningNumber_{staticRunningNumber};
+    Kept<std::atomic<bool>> userOnGround_{userOnGround};
+    Kept<LatLon> lastUserStaticCheck_{lastUserStaticCheckPosition};
+    KeptUserPositionCopy userPositionCopy_;
+    KeptMainWindow mainWindow_; // the parking maximum and the counts the engine shows
     Kept<std::atomic<int>> ticks_{engineTicks};
     Kept<std::atomic<std::int32_t>> qnh_{currentQnh};
     Kept<std::uint32_t> searchObjectId_{callsignSearchObjectId};
+};
+
+// For a test without a fixture of its own.
+class KeepsEngine : public ::testing::Test {
+private:
+    KeptEngine kept_;
 };
 
 } // namespace apv::test
