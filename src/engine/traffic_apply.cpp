@@ -199,8 +199,7 @@ void gf_applyWaitingTraffic()
     // window's text locks); trafficBatchMutex is never held with another
     // lock, so the records leave the slot first and are applied outside it.
     std::array<LiveRecord, maxRecordsPerTick> taken;
-    std::size_t count = 0;
-    gf_takeWaitingTraffic(taken, count);
+    const std::size_t count = gf_takeWaitingTraffic(taken);
     for (std::size_t i = 0; i < count; ++i)
         lf_applyTrafficRecord(taken[i]);
 }

@@ -39,14 +39,15 @@ void gf_setTrafficBatchWanted(bool wanted)
     trafficBatchWanted = wanted;
 }
 
-void gf_takeWaitingTraffic(std::array<LiveRecord, maxRecordsPerTick>& taken, std::size_t& count)
+std::size_t gf_takeWaitingTraffic(std::array<LiveRecord, maxRecordsPerTick>& taken)
 {
-    count = 0;
+    std::size_t count = 0;
     std::lock_guard lock(trafficBatchMutex);
     while (count < taken.size() && !trafficBatch.empty()) {
         taken[count++] = std::move(trafficBatch.back());
         trafficBatch.pop_back();
     }
+    return count;
 }
 
 std::vector<LiveRecord> gf_takeTrafficBatch()

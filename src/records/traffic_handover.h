@@ -29,8 +29,8 @@ void gf_setTrafficBatchWanted(bool wanted);
 // The records the tick takes from the slot: at most two, from the back.
 inline constexpr std::size_t maxRecordsPerTick = 2;
 // Up to maxRecordsPerTick records from the back of the slot, taken out under
-// its mutex; count gets how many.
-void gf_takeWaitingTraffic(std::array<LiveRecord, maxRecordsPerTick>& taken, std::size_t& count);
+// its mutex into taken; returns how many.
+std::size_t gf_takeWaitingTraffic(std::array<LiveRecord, maxRecordsPerTick>& taken);
 // The restart's reset: the slot's records handed out, the slot left empty.
 std::vector<LiveRecord> gf_takeTrafficBatch();
 
